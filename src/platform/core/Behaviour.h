@@ -1,0 +1,123 @@
+#pragma once
+// Behaviours: the code attached to scene objects.
+//
+// Lifecycle: awake runs when the object is first active in the hierarchy; onEnable and onDisable follow
+// activation (object and behaviour); start runs once, at the beginning of the frame after the behaviour
+// was first enabled; onDestroy runs when the object goes (at the end of the frame it was destroyed in).
+// Per frame the engine calls fixedUpdate (every 0.02 s of game time), update and lateUpdate.
+//
+// Derive from BehaviourOf<T> (not Behaviour) so that template copies can copy the behaviour.
+// A behaviour lists the methods that can be called by name once, in its constructor:
+//     bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
+// The names serve delayed calls (callLater) and named requests (SceneObject::send).
+#include "platform/core/Routine.h"
+#include "platform/core/Trackable.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeph {
+
+class SceneObject;
+class Transform;
+class Collider;
+class CopyMap;
+class Engine;
+
+class Behaviour : public Trackable {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other);
+    Behaviour& operator=(const Behaviour&) = delete;
+    ~Behaviour() override;
+
+    SceneObject& object() const { return *owner_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy (and awake).
+    bool isActiveAndEnabled() const;
+    // The class name, for logs.
+    std::string className() const;
+
+    // Lifecycle callbacks; all optional.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDestroy() {}
+    // A collider entered or left a trigger volume of this object (or this object's collider entered one).
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    // Called on a fresh copy after its whole template was copied; remap references into the template.
+    virtual void onCopied(const CopyMap&) {}
+
+    virtual std::unique_ptr<Behaviour> clone() const = 0;
+
+    // Delayed calls by method name, in game seconds. A call scheduled twice is two calls.
+    // They keep running while the object is inactive and end when the behaviour is destroyed.
+    void callLater(std::string_view method, float delay);
+    void callRepeating(std::string_view method, float delay, float period);
+    void cancelCalls(std::string_view method);
+    void cancelAllCalls();
+    bool hasPendingCall(std::string_view method) const;
+    // Runs a bound method now; false when the behaviour has none of that name.
+    bool invoke(std::string_view method);
+    bool hasMethod(std::string_view method) const { return methodIndex(method) >= 0; }
+
+    // Starts a timed routine; it runs at once up to its first wait.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+
+protected:
+    template <class T> void bind(std::string_view name, void (T::*method)()) {
+        methods_.push_back({std::string(name), [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
+    }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class DelayedCalls;
+
+    struct Method {
+        std::string name;
+        Method(std::string n, std::function<void(Behaviour&)> f) : name(std::move(n)), call(std::move(f)) {}
+        std::function<void(Behaviour&)> call;
+    };
+    struct CallSlot {
+        std::uint32_t generation = 0;
+        int pending = 0;
+    };
+
+    int methodIndex(std::string_view name) const;
+    CallSlot& slot(int method);
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false; // onEnable ran and onDisable has not
+    bool started_ = false;
+    bool listed_ = false;    // in the engine's list of live behaviours
+    bool destroyed_ = false; // its object is being destroyed
+    std::vector<Method> methods_;
+    std::vector<CallSlot> slots_;
+};
+
+// Base for concrete behaviours: supplies the copy used by template copies. `Base` lets a family share a
+// base class: class BoxCollider : public BehaviourOf<BoxCollider, Collider>.
+template <class T, class Base = Behaviour> class BehaviourOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Behaviour> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+};
+
+} // namespace zeph

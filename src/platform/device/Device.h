@@ -1,0 +1,19 @@
+#pragma once
+// What the game asks of the device it runs on. On the desktop: the data folder holds the saved files,
+// and the installation id is made once and kept there.
+#include <string>
+
+namespace zeph {
+
+class Device {
+public:
+    // The folder for saved files: set by --data-dir, else $XDG_DATA_HOME/zephrallo, else
+    // ~/.local/share/zephrallo. Made when missing.
+    static const std::string& dataDir();
+    static void setDataDir(const std::string& dir);
+    static std::string defaultDataDir();
+    // A random id made on first use and kept in the data folder ("installation-id"), 16 hex digits.
+    static std::string installationId();
+};
+
+} // namespace zeph

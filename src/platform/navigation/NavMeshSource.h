@@ -1,0 +1,23 @@
+#pragma once
+// Geometry that the navigation mesh is baked from when a scene loads. Walkable sources (terrain) give the
+// ground; obstacle sources (trees, rocks) are cut out of it. Either a triangle mesh in the object's local
+// space or a box of `size` around the object's origin offset by `center`.
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+
+#include <memory>
+
+namespace zeph {
+
+class NavMeshSource : public BehaviourOf<NavMeshSource> {
+public:
+    bool walkable = true;
+    std::shared_ptr<const TriangleMesh> mesh;   // used when set
+    std::shared_ptr<const HeightGrid> grid;     // else a height grid
+    Vec3 size{1.0f};                            // else a box
+    Vec3 center{0.0f};
+
+    NavMeshSource() = default;
+};
+
+} // namespace zeph
