@@ -15,7 +15,9 @@ Behaviour::Behaviour(const Behaviour& other)
 
 Behaviour::~Behaviour() = default;
 
-Transform& Behaviour::transform() const { return owner_->transform(); }
+Transform& Behaviour::transform() const {
+    return owner_->transform();
+}
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -28,7 +30,9 @@ void Behaviour::setEnabled(bool enabled) {
         e.behaviourDead(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->live_; }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->live_;
+}
 
 std::string Behaviour::className() const {
     const char* mangled = typeid(*this).name();
@@ -80,7 +84,8 @@ void Behaviour::cancelCalls(std::string_view method) {
 }
 
 void Behaviour::cancelAllCalls() {
-    for (std::size_t i = 0; i < methods_.size(); ++i) cancelCalls(methods_[i].name);
+    for (std::size_t i = 0; i < methods_.size(); ++i)
+        cancelCalls(methods_[i].name);
 }
 
 bool Behaviour::hasPendingCall(std::string_view method) const {
@@ -96,8 +101,12 @@ bool Behaviour::invoke(std::string_view method) {
     return true;
 }
 
-void Behaviour::startRoutine(Routine routine) { owner_->engine().startRoutine(*this, std::move(routine)); }
+void Behaviour::startRoutine(Routine routine) {
+    owner_->engine().startRoutine(*this, std::move(routine));
+}
 
-void Behaviour::stopAllRoutines() { owner_->engine().stopRoutines(*this); }
+void Behaviour::stopAllRoutines() {
+    owner_->engine().stopRoutines(*this);
+}
 
 } // namespace zeph

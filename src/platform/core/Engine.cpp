@@ -20,10 +20,12 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    for (auto* s : systemOrder_) s->sceneUnloading();
+    for (auto* s : systemOrder_)
+        s->sceneUnloading();
     // Destroy every object, kept ones too, with their callbacks.
     auto roots = rootList_;
-    for (auto* r : roots) destroyNow(*r);
+    for (auto* r : roots)
+        destroyNow(*r);
     routines_.clear();
     routinesAdded_.clear();
     calls_.clear();
@@ -37,11 +39,17 @@ Engine& Engine::get() {
     return *current;
 }
 
-bool Engine::exists() { return current != nullptr; }
+bool Engine::exists() {
+    return current != nullptr;
+}
 
-float Engine::deltaTime() const { return inFixed_ ? fixedDeltaTime : delta_; }
+float Engine::deltaTime() const {
+    return inFixed_ ? fixedDeltaTime : delta_;
+}
 
-void Engine::setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+void Engine::setTimeScale(float scale) {
+    timeScale_ = scale < 0.0f ? 0.0f : scale;
+}
 
 void Engine::reportException(Behaviour& b, const char* what, const char* message) {
     Log::error("exception in " + b.className() + "." + what + " on " + b.object().name + ": " + message);
@@ -81,7 +89,8 @@ void copyTree(Engine& e, const SceneObject& from, SceneObject* parent, CopyMap& 
         copied.push_back(c.get());
         to.attachCopy(std::move(c));
     }
-    for (auto* child : from.children()) copyTree(e, *child, &to, map, copied);
+    for (auto* child : from.children())
+        copyTree(e, *child, &to, map, copied);
 }
 } // namespace
 
@@ -94,7 +103,8 @@ SceneObject& Engine::copyOf(const SceneObject& original, const Vec3& position, c
     SceneObject& root = *map.copyOf(&original);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    for (auto* b : copied) guarded(*b, "onCopied", [&] { b->onCopied(map); });
+    for (auto* b : copied)
+        guarded(*b, "onCopied", [&] { b->onCopied(map); });
     endBuild();
     return root;
 }
@@ -107,8 +117,7 @@ void Engine::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
     if (!inFrame_) {
         destroyNow(object);
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return !o->isAlive(); }),
-                       objects_.end());
+        finishFrame();
         return;
     }
     object.destroyPending_ = true;
@@ -122,11 +131,14 @@ void Engine::keepAcrossLoads(SceneObject& object) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->sceneIndex_ = -1;
-        for (auto* c : o->children_) stack.push_back(c);
+        for (auto* c : o->children_)
+            stack.push_back(c);
     }
 }
 
-std::vector<SceneObject*> Engine::roots() const { return rootList_; }
+std::vector<SceneObject*> Engine::roots() const {
+    return rootList_;
+}
 
 namespace {
 SceneObject* findActive(SceneObject* o, std::string_view name) {
@@ -139,7 +151,8 @@ SceneObject* findActive(SceneObject* o, std::string_view name) {
 void collectTagged(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out, bool firstOnly) {
     if (!o->activeSelf() || (firstOnly && !out.empty())) return;
     if (o->tag == tag) out.push_back(o);
-    for (auto* c : o->children()) collectTagged(c, tag, out, firstOnly);
+    for (auto* c : o->children())
+        collectTagged(c, tag, out, firstOnly);
 }
 } // namespace
 
@@ -169,11 +182,14 @@ SceneObject* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (auto* r : rootList_) collectTagged(r, tag, out, false);
+    for (auto* r : rootList_)
+        collectTagged(r, tag, out, false);
     return out;
 }
 
-void Engine::beginBuild() { ++buildDepth_; }
+void Engine::beginBuild() {
+    ++buildDepth_;
+}
 
 void Engine::endBuild() {
     assert(buildDepth_ > 0);
@@ -280,7 +296,8 @@ void Engine::runFixedSteps() {
             Behaviour* b = live_[i];
             if (b->live_) guarded(*b, "fixedUpdate", [&] { b->fixedUpdate(); });
         }
-        for (auto* s : systemOrder_) s->fixedStep(fixedDeltaTime);
+        for (auto* s : systemOrder_)
+            s->fixedStep(fixedDeltaTime);
         inFixed_ = false;
     }
 }
@@ -291,7 +308,8 @@ void Engine::runUpdates() {
         Behaviour* b = live_[i];
         if (b->live_) guarded(*b, "update", [&] { b->update(); });
     }
-    for (auto* s : systemOrder_) s->frameStep(delta_);
+    for (auto* s : systemOrder_)
+        s->frameStep(delta_);
 }
 
 void Engine::runLateUpdates() {
@@ -353,11 +371,16 @@ void Engine::stopRoutines(Behaviour& owner) {
 bool Engine::routineReady(const RoutineEntry& e) const {
     const RoutineWait& w = e.handle.promise().wait;
     switch (w.kind) {
-    case WaitKind::gameSeconds: return time_ >= w.until - 1e-9;
-    case WaitKind::realSeconds: return realTime_ >= w.until - 1e-9;
-    case WaitKind::nextFrame: return frameCount_ > w.frame;
-    case WaitKind::condition: return !w.condition || w.condition();
-    case WaitKind::none: return true;
+    case WaitKind::gameSeconds:
+        return time_ >= w.until - 1e-9;
+    case WaitKind::realSeconds:
+        return realTime_ >= w.until - 1e-9;
+    case WaitKind::nextFrame:
+        return frameCount_ > w.frame;
+    case WaitKind::condition:
+        return !w.condition || w.condition();
+    case WaitKind::none:
+        return true;
     }
     return true;
 }
@@ -390,7 +413,8 @@ void Engine::destroyNow(SceneObject& o) {
     o.destroyPending_ = true;
     if (o.live_) goDead(o);
     auto children = o.children_;
-    for (auto* c : children) destroyNow(*c);
+    for (auto* c : children)
+        destroyNow(*c);
     for (auto& b : o.behaviours_) {
         stopRoutines(*b);
         b->destroyed_ = true;
@@ -425,7 +449,9 @@ void Engine::finishFrame() {
 
 // ---- scenes ----
 
-void Engine::setBuildList(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
+void Engine::setBuildList(std::vector<SceneEntry> scenes) {
+    scenes_ = std::move(scenes);
+}
 
 int Engine::sceneIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < scenes_.size(); ++i)
@@ -480,7 +506,8 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
 }
 
 void Engine::applySceneLoad(int index) {
-    for (auto* s : systemOrder_) s->sceneUnloading();
+    for (auto* s : systemOrder_)
+        s->sceneUnloading();
     auto roots = rootList_;
     for (auto* r : roots)
         if (r->sceneIndex_ != -1) destroyNow(*r);
@@ -489,7 +516,8 @@ void Engine::applySceneLoad(int index) {
     beginBuild();
     scenes_[static_cast<std::size_t>(index)].build(*this);
     endBuild();
-    for (auto* s : systemOrder_) s->sceneLoaded();
+    for (auto* s : systemOrder_)
+        s->sceneLoaded();
 }
 
 // ---- the loop ----
@@ -504,13 +532,16 @@ void Engine::frame(float realDt) {
 
     mergeAdded();
     runStarts();
-    for (auto* s : systemOrder_) s->readInput();
+    for (auto* s : systemOrder_)
+        s->readInput();
     runFixedSteps();
     runUpdates();
     runCallsAndRoutines();
-    for (auto* s : systemOrder_) s->afterCalls(delta_, realDt);
+    for (auto* s : systemOrder_)
+        s->afterCalls(delta_, realDt);
     runLateUpdates();
-    for (auto* s : systemOrder_) s->render();
+    for (auto* s : systemOrder_)
+        s->render();
     finishFrame();
     inFrame_ = false;
 
@@ -532,11 +563,13 @@ void Engine::frame(float realDt) {
 
 void Engine::runFor(float seconds, float realDt) {
     double end = realTime_ + seconds - 1e-6;
-    while (realTime_ < end) frame(realDt);
+    while (realTime_ < end)
+        frame(realDt);
 }
 
 void Engine::runFrames(int frames, float realDt) {
-    for (int i = 0; i < frames; ++i) frame(realDt);
+    for (int i = 0; i < frames; ++i)
+        frame(realDt);
 }
 
 } // namespace zeph

@@ -53,9 +53,9 @@ public:
     static bool exists();
 
     // ---- clock ----
-    double time() const { return time_; }                 // game seconds since start
-    double realTime() const { return realTime_; }         // real seconds since start
-    float deltaTime() const;                              // game seconds of this frame (0.02 in fixedUpdate)
+    double time() const { return time_; }         // game seconds since start
+    double realTime() const { return realTime_; } // real seconds since start
+    float deltaTime() const;                      // game seconds of this frame (0.02 in fixedUpdate)
     float unscaledDeltaTime() const { return realDelta_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
@@ -81,7 +81,8 @@ public:
     // Every behaviour of type T on active objects.
     template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* r : roots()) r->collect<T>(out, includeInactive);
+        for (auto* r : roots())
+            r->collect<T>(out, includeInactive);
         return out;
     }
     template <class T> T* findFirst(bool includeInactive = false) const {
@@ -190,8 +191,8 @@ private:
     // Objects and behaviours.
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> rootList_;
-    std::vector<Behaviour*> live_;       // behaviours that take part in the frame phases
-    std::vector<Behaviour*> liveAdded_;  // enabled this frame; join from the next one
+    std::vector<Behaviour*> live_;      // behaviours that take part in the frame phases
+    std::vector<Behaviour*> liveAdded_; // enabled this frame; join from the next one
     std::vector<Behaviour*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;

@@ -24,11 +24,19 @@ void Log::write(Level level, std::string_view line) {
     }
 }
 
-void Log::setEcho(bool echo) { state().echo = echo; }
-const std::vector<std::string>& Log::lines() { return state().lines; }
-void Log::clear() { state().lines.clear(); }
+void Log::setEcho(bool echo) {
+    state().echo = echo;
+}
+const std::vector<std::string>& Log::lines() {
+    return state().lines;
+}
+void Log::clear() {
+    state().lines.clear();
+}
 
-bool Log::contains(std::string_view text) { return count(text) > 0; }
+bool Log::contains(std::string_view text) {
+    return count(text) > 0;
+}
 
 int Log::count(std::string_view text) {
     int n = 0;

@@ -52,16 +52,24 @@ Quat lookRotation(const Vec3& direction, const Vec3& upHint) {
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+float distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 
-Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 } // namespace zeph::math

@@ -13,9 +13,15 @@ using Quat = glm::quat;
 
 namespace math {
 
-constexpr Vec3 right() { return {1.0f, 0.0f, 0.0f}; }
-constexpr Vec3 up() { return {0.0f, 1.0f, 0.0f}; }
-constexpr Vec3 forward() { return {0.0f, 0.0f, 1.0f}; }
+constexpr Vec3 right() {
+    return {1.0f, 0.0f, 0.0f};
+}
+constexpr Vec3 up() {
+    return {0.0f, 1.0f, 0.0f};
+}
+constexpr Vec3 forward() {
+    return {0.0f, 0.0f, 1.0f};
+}
 
 // The rotation from Euler angles in degrees (x pitch, y yaw, z roll).
 Quat fromEuler(const Vec3& degrees);

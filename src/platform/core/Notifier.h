@@ -24,7 +24,8 @@ public:
     // Handlers added or removed while raising take effect from the next raise.
     void raise(Args... args) {
         auto copy = handlers_;
-        for (auto& e : copy) e.handler(args...);
+        for (auto& e : copy)
+            e.handler(args...);
     }
 
 private:

@@ -11,11 +11,17 @@ std::mt19937& engine() {
 }
 } // namespace
 
-void Random::seed(std::uint32_t s) { engine().seed(s); }
+void Random::seed(std::uint32_t s) {
+    engine().seed(s);
+}
 
-float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine()); }
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine());
+}
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -7,7 +7,8 @@
 
 namespace zeph {
 
-SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), engine_(&engine), transform_(*this) {}
+SceneObject::SceneObject(Engine& engine, std::string n)
+    : name(std::move(n)), engine_(&engine), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -91,7 +92,8 @@ SceneObject* SceneObject::findDescendant(std::string_view n) const {
 
 SceneObject& SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
@@ -101,7 +103,9 @@ void SceneObject::attach(std::unique_ptr<Behaviour> b) {
     engine_->touched(*this);
 }
 
-void SceneObject::attachCopy(std::unique_ptr<Behaviour> b) { attach(std::move(b)); }
+void SceneObject::attachCopy(std::unique_ptr<Behaviour> b) {
+    attach(std::move(b));
+}
 
 bool SceneObject::send(std::string_view request) {
     bool any = false;

@@ -99,7 +99,8 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& b : behaviours_)
             if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
-        for (auto* c : children_) c->collect<T>(out, includeInactive);
+        for (auto* c : children_)
+            c->collect<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Behaviour> b);
     void detachFromParent();

@@ -9,8 +9,12 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::localEulerAngles() const { return math::toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const Vec3& d) { localRotation_ = math::fromEuler(d); }
+Vec3 Transform::localEulerAngles() const {
+    return math::toEuler(localRotation_);
+}
+void Transform::setLocalEulerAngles(const Vec3& d) {
+    localRotation_ = math::fromEuler(d);
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -32,8 +36,12 @@ void Transform::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
 }
 
-Vec3 Transform::eulerAngles() const { return math::toEuler(rotation()); }
-void Transform::setEulerAngles(const Vec3& d) { setRotation(math::fromEuler(d)); }
+Vec3 Transform::eulerAngles() const {
+    return math::toEuler(rotation());
+}
+void Transform::setEulerAngles(const Vec3& d) {
+    setRotation(math::fromEuler(d));
+}
 
 Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
