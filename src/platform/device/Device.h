@@ -7,12 +7,14 @@ namespace zeph {
 
 class Device {
 public:
-    // The folder for saved files: set by --data-dir, else $XDG_DATA_HOME/zephrallo, else
-    // ~/.local/share/zephrallo. Made when missing.
+    // The folder for saved files: set by --data-dir, else $XDG_DATA_HOME/zephrallo (when that is an
+    // absolute path), else ~/.local/share/zephrallo. Made when missing.
     static const std::string& dataDir();
+    // An empty dir goes back to the default. Forgets the installation id read from the old folder.
     static void setDataDir(const std::string& dir);
     static std::string defaultDataDir();
-    // A random id made on first use and kept in the data folder ("installation-id"), 16 hex digits.
+    // A random id made on first use and kept in the data folder ("installation-id"), 16 lowercase hex
+    // digits. Read back from the file afterwards; a file holding anything else is replaced (and logged).
     static std::string installationId();
 };
 

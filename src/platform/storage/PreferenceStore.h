@@ -2,9 +2,15 @@
 // The key-value preference store on SQLite: integers and strings under text keys. A write is visible at
 // once and on disk before the call returns. A damaged or unreadable file is moved aside (logged with both
 // paths) and the game goes on from the defaults.
+//
+// Each key holds one value of one type. Reading an integer from a key that holds a string (or the other
+// way round) gives the caller's default; writing a value of the other type replaces the old one.
+// Failures never throw: a write that cannot be stored is logged and the store stays usable.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zeph {
 
@@ -12,7 +18,10 @@ struct PreferenceDb;
 
 class PreferenceStore {
 public:
-    // Opens (or makes) the store at `path`; ":memory:" keeps it in memory.
+    // Opens (or makes) the store at `path`; ":memory:" keeps it in memory. A missing parent folder is
+    // made. A file that is not a store, fails its check, or whose table cannot be made is renamed to
+    // "<path>.broken-<UTC time>" and a fresh store is made in its place. When no file can be used at
+    // all (locked, no room, no permission for the folder), the store lives in memory for this run.
     explicit PreferenceStore(const std::string& path);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -27,9 +36,14 @@ public:
     void deleteAll();
     // Every key with its value as text, sorted by key (for dumps).
     std::vector<std::pair<std::string, std::string>> all() const;
+    // The path the store was opened with (also when it fell back to memory).
     const std::string& path() const { return path_; }
+    // False when the file could not be used and the store keeps its values in memory only.
+    bool isPersistent() const;
 
-    // The store the game uses. Until one is installed, an in-memory store serves.
+    // The store the game uses. Until one is installed, an in-memory store serves. Installing a store
+    // (or nullptr, to go back to a fresh in-memory one) ends the previous one: do not keep references
+    // to global() across an install.
     static PreferenceStore& global();
     static void installGlobal(std::unique_ptr<PreferenceStore> store);
 

@@ -1,0 +1,354 @@
+#include "platform/storage/PreferenceStore.h"
+
+#include "platform/core/Log.h"
+#include "storage/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes, std::streamoff at = 0, bool truncate = true) {
+    std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out |
+                            (truncate ? std::ios::trunc : std::ios::openmode{}));
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files beside the store whose names say they were moved aside.
+std::vector<fs::path> brokenFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.find(".broken-") != std::string::npos && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+    }
+
+    test::TempDir dir;
+    std::string path = dir / "prefs.db";
+};
+
+TEST_F(PreferenceStoreTest, AbsentKeysReadTheCallersDefaults) {
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("currentlevel", 1), 1);
+    EXPECT_EQ(store.getInt("totalCoins"), 0);
+    EXPECT_EQ(store.getString("CURRENT_DAY"), "");
+    EXPECT_EQ(store.getString("userCountryCode", "none"), "none");
+    EXPECT_FALSE(store.hasKey("totalCoins"));
+    EXPECT_TRUE(store.all().empty());
+}
+
+TEST_F(PreferenceStoreTest, ValuesComeBackAsWritten) {
+    PreferenceStore store(path);
+    const std::vector<std::pair<std::string, int>> ints = {
+        {"zero", 0}, {"negative", -1}, {"largest", INT_MAX}, {"smallest", INT_MIN}, {"totalCoins", 250}};
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"empty", ""},
+        {"gunPurchased", "1000000000"},
+        {"accents", "Z\xc3\xbcrich \xe2\x9c\x93"},
+        {"lines", "first\nsecond\r\n"},
+        {"nul inside", std::string("a\0b", 3)},
+    };
+    for (const auto& [key, value] : ints)
+        store.setInt(key, value);
+    for (const auto& [key, value] : strings)
+        store.setString(key, value);
+
+    for (const auto& [key, value] : ints) {
+        EXPECT_TRUE(store.hasKey(key)) << key;
+        EXPECT_EQ(store.getInt(key, 12345), value) << key;
+    }
+    for (const auto& [key, value] : strings) {
+        EXPECT_TRUE(store.hasKey(key)) << key;
+        EXPECT_EQ(store.getString(key, "default"), value) << key;
+    }
+}
+
+TEST_F(PreferenceStoreTest, TheEmptyKeyIsAKeyLikeAnyOther) {
+    PreferenceStore store(path);
+    store.setInt("", 7);
+    EXPECT_TRUE(store.hasKey(""));
+    EXPECT_EQ(store.getInt(""), 7);
+    EXPECT_EQ(store.getInt(std::string_view()), 7);
+}
+
+TEST_F(PreferenceStoreTest, ReadingTheOtherTypeGivesTheDefaultAndKeepsTheValue) {
+    PreferenceStore store(path);
+    store.setString("Sensitivityvalue", "12");
+    store.setInt("CURRENT_DAY", 5);
+
+    EXPECT_EQ(store.getInt("Sensitivityvalue", 2), 2);
+    EXPECT_EQ(store.getString("CURRENT_DAY", "never"), "never");
+    EXPECT_TRUE(store.hasKey("Sensitivityvalue"));
+
+    // The mismatched reads left the store in working order and the values untouched.
+    EXPECT_EQ(store.getString("Sensitivityvalue"), "12");
+    EXPECT_EQ(store.getInt("CURRENT_DAY"), 5);
+    store.setInt("totalCoins", 3);
+    EXPECT_EQ(store.getInt("totalCoins"), 3);
+}
+
+TEST_F(PreferenceStoreTest, WritingAKeyAgainReplacesItsValueAndType) {
+    PreferenceStore store(path);
+    store.setInt("totalCoins", 50);
+    store.setInt("totalCoins", 250);
+    EXPECT_EQ(store.getInt("totalCoins"), 250);
+
+    store.setString("totalCoins", "lots");
+    EXPECT_EQ(store.getString("totalCoins"), "lots");
+    EXPECT_EQ(store.getInt("totalCoins", -1), -1);
+
+    store.setInt("totalCoins", 9);
+    EXPECT_EQ(store.getInt("totalCoins"), 9);
+    EXPECT_EQ(store.getString("totalCoins", "gone"), "gone");
+    EXPECT_EQ(store.all(), (Entries{{"totalCoins", "9"}}));
+}
+
+TEST_F(PreferenceStoreTest, DeletingRemovesOneKeyOrAll) {
+    PreferenceStore store(path);
+    store.setInt("a", 1);
+    store.setString("b", "two");
+    store.setInt("c", 3);
+
+    store.deleteKey("b");
+    EXPECT_FALSE(store.hasKey("b"));
+    EXPECT_EQ(store.getString("b", "default"), "default");
+    EXPECT_TRUE(store.hasKey("a"));
+    store.deleteKey("never there");
+
+    store.deleteAll();
+    EXPECT_FALSE(store.hasKey("a"));
+    EXPECT_FALSE(store.hasKey("c"));
+    EXPECT_TRUE(store.all().empty());
+    store.setInt("a", 4);
+    EXPECT_EQ(store.getInt("a"), 4);
+}
+
+TEST_F(PreferenceStoreTest, AllListsEveryKeySortedWithValuesAsText) {
+    PreferenceStore store(path);
+    store.setString("gunPurchased", "1100000000");
+    store.setInt("currentlevel", 6);
+    store.setInt("IsCountryDetected", 1);
+    store.setInt("totalCoins", -20);
+    EXPECT_EQ(store.all(), (Entries{{"IsCountryDetected", "1"},
+                                    {"currentlevel", "6"},
+                                    {"gunPurchased", "1100000000"},
+                                    {"totalCoins", "-20"}}));
+}
+
+TEST_F(PreferenceStoreTest, QuotesAndSqlInKeysAndValuesAreStoredVerbatim) {
+    const std::vector<std::string> texts = {
+        "x'); DROP TABLE preferences; --",
+        "\" OR 1=1 --",
+        "'; DELETE FROM preferences WHERE '1'='1",
+        "?1 ?2 :key @v $v %",
+        "it's \"quoted\"",
+    };
+    {
+        PreferenceStore store(path);
+        store.setInt("keep", 1);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            store.setString(texts[i], texts[(i + 1) % texts.size()]);
+            store.setInt("int " + texts[i], static_cast<int>(i));
+        }
+        for (const auto& t : texts)
+            store.deleteKey(t + " (no such key)");
+    }
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("keep"), 1);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(store.getString(texts[i]), texts[(i + 1) % texts.size()]) << texts[i];
+        EXPECT_EQ(store.getInt("int " + texts[i], -1), static_cast<int>(i)) << texts[i];
+    }
+    EXPECT_EQ(store.all().size(), 1 + 2 * texts.size());
+}
+
+TEST_F(PreferenceStoreTest, ValuesOutliveTheStoreThatWroteThem) {
+    {
+        PreferenceStore store(path);
+        store.setInt("currentlevel", 4);
+        store.setString("CURRENT_DAY", "2024-05-01");
+        store.setInt("deleted", 1);
+        store.deleteKey("deleted");
+    }
+    PreferenceStore store(path);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.getInt("currentlevel", 1), 4);
+    EXPECT_EQ(store.getString("CURRENT_DAY"), "2024-05-01");
+    EXPECT_FALSE(store.hasKey("deleted"));
+    EXPECT_EQ(Log::count("[PreferenceStore]"), 0);
+}
+
+TEST_F(PreferenceStoreTest, AWriteThatReturnedSurvivesAKilledProcess) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store(path);
+        store.setInt("totalCoins", 250);
+        store.setString("gunPurchased", "1100000000");
+        kill(getpid(), SIGKILL); // no destructor, no close: as if the process died right here
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("totalCoins"), 250);
+    EXPECT_EQ(store.getString("gunPurchased"), "1100000000");
+    EXPECT_EQ(Log::count("[PreferenceStore]"), 0) << "the store left by the killed process is not damaged";
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+// A real store with enough rows to span several pages, closed cleanly.
+void makeStore(const std::string& path) {
+    PreferenceStore store(path);
+    for (int i = 0; i < 300; ++i)
+        store.setString("key " + std::to_string(i), std::string(40, 'v'));
+}
+
+const Damage damages[] = {
+    {"text in place of a store",
+     [](const std::string& p) { writeFile(p, "these are not the bytes of a store\n"); }},
+    {"garbage bytes",
+     [](const std::string& p) {
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i)
+             bytes[i] = static_cast<char>((i * 131 + 7) % 251);
+         writeFile(p, bytes);
+     }},
+    {"header overwritten",
+     [](const std::string& p) {
+         makeStore(p);
+         writeFile(p, std::string(100, '\x5a'), 0, false);
+     }},
+    {"schema page overwritten",
+     [](const std::string& p) {
+         makeStore(p);
+         writeFile(p, std::string(3000, '\x5a'), 100, false);
+     }},
+};
+
+class DamagedStoreTest : public PreferenceStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithALogLineAndAFreshStoreServesDefaults) {
+    GetParam().apply(path);
+    const std::string damagedBytes = readFile(path);
+
+    PreferenceStore store(path);
+    EXPECT_EQ(store.getInt("currentlevel", 1), 1);
+    EXPECT_FALSE(store.hasKey("key 0"));
+    EXPECT_TRUE(store.isPersistent());
+
+    auto moved = brokenFiles(dir.path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].filename().string().rfind("prefs.db.broken-", 0), 0u) << moved[0];
+    EXPECT_EQ(readFile(moved[0]), damagedBytes) << "the damaged file is kept as it was";
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_NE(Log::lines()[0].find(path), std::string::npos) << Log::lines()[0];
+    EXPECT_NE(Log::lines()[0].find(moved[0].string()), std::string::npos) << Log::lines()[0];
+
+    // The fresh store is a real one: it keeps what is written across a reopen.
+    store.setInt("currentlevel", 2);
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.getInt("currentlevel", 1), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest, ::testing::ValuesIn(damages), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+TEST_F(PreferenceStoreTest, EachDamagedFileGetsItsOwnName) {
+    writeFile(path, "garbage one");
+    { PreferenceStore store(path); }
+    writeFile(path, "garbage two");
+    { PreferenceStore store(path); }
+
+    auto moved = brokenFiles(dir.path());
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents = {readFile(moved[0]), readFile(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"garbage one", "garbage two"}));
+}
+
+TEST_F(PreferenceStoreTest, AMissingFolderIsMade) {
+    std::string nested = dir / "a/b/prefs.db";
+    {
+        PreferenceStore store(nested);
+        store.setInt("firstTime", 1);
+    }
+    PreferenceStore store(nested);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.getInt("firstTime"), 1);
+}
+
+TEST_F(PreferenceStoreTest, AnUnusablePlaceFallsBackToMemoryAndTheGameGoesOn) {
+    writeFile(dir / "plain-file", "a file where a folder should be");
+    PreferenceStore store(dir / "plain-file/prefs.db");
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(Log::contains("plain-file/prefs.db"));
+    store.setInt("totalCoins", 5);
+    EXPECT_EQ(store.getInt("totalCoins"), 5);
+    EXPECT_EQ(readFile(dir / "plain-file"), "a file where a folder should be");
+}
+
+TEST_F(PreferenceStoreTest, GlobalServesMemoryUntilAStoreIsInstalled) {
+    PreferenceStore::installGlobal(nullptr);
+    PreferenceStore::global().setInt("totalCoins", 10);
+    EXPECT_FALSE(PreferenceStore::global().isPersistent());
+    EXPECT_EQ(PreferenceStore::global().getInt("totalCoins"), 10);
+
+    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(path));
+    EXPECT_EQ(PreferenceStore::global().path(), path);
+    EXPECT_FALSE(PreferenceStore::global().hasKey("totalCoins"));
+    PreferenceStore::global().setInt("totalCoins", 20);
+
+    PreferenceStore::installGlobal(nullptr);
+    EXPECT_FALSE(PreferenceStore::global().hasKey("totalCoins"));
+    EXPECT_EQ(PreferenceStore(path).getInt("totalCoins"), 20);
+}
+
+} // namespace
+} // namespace zeph
