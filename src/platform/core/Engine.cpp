@@ -12,6 +12,11 @@ namespace {
 Engine* current = nullptr;
 }
 
+// Systems made while walking (first use inside a hook) join at the end and are walked too.
+template <class F> void Engine::forEachSystem(F&& f) {
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) f(*systemOrder_[i]);
+}
+
 Engine::Engine() {
     assert(!current && "one engine at a time");
     current = this;
@@ -20,8 +25,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    for (auto* s : systemOrder_)
-        s->sceneUnloading();
+    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
     // Destroy every object, kept ones too, with their callbacks.
     auto roots = rootList_;
     for (auto* r : roots)
@@ -296,8 +300,7 @@ void Engine::runFixedSteps() {
             Behaviour* b = live_[i];
             if (b->live_) guarded(*b, "fixedUpdate", [&] { b->fixedUpdate(); });
         }
-        for (auto* s : systemOrder_)
-            s->fixedStep(fixedDeltaTime);
+        forEachSystem([&](EngineSystem& s) { s.fixedStep(fixedDeltaTime); });
         inFixed_ = false;
     }
 }
@@ -308,8 +311,7 @@ void Engine::runUpdates() {
         Behaviour* b = live_[i];
         if (b->live_) guarded(*b, "update", [&] { b->update(); });
     }
-    for (auto* s : systemOrder_)
-        s->frameStep(delta_);
+    forEachSystem([&](EngineSystem& s) { s.frameStep(delta_); });
 }
 
 void Engine::runLateUpdates() {
@@ -506,8 +508,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
 }
 
 void Engine::applySceneLoad(int index) {
-    for (auto* s : systemOrder_)
-        s->sceneUnloading();
+    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
     auto roots = rootList_;
     for (auto* r : roots)
         if (r->sceneIndex_ != -1) destroyNow(*r);
@@ -516,8 +517,7 @@ void Engine::applySceneLoad(int index) {
     beginBuild();
     scenes_[static_cast<std::size_t>(index)].build(*this);
     endBuild();
-    for (auto* s : systemOrder_)
-        s->sceneLoaded();
+    forEachSystem([&](EngineSystem& s) { s.sceneLoaded(); });
 }
 
 // ---- the loop ----
@@ -532,16 +532,13 @@ void Engine::frame(float realDt) {
 
     mergeAdded();
     runStarts();
-    for (auto* s : systemOrder_)
-        s->readInput();
+    forEachSystem([&](EngineSystem& s) { s.readInput(); });
     runFixedSteps();
     runUpdates();
     runCallsAndRoutines();
-    for (auto* s : systemOrder_)
-        s->afterCalls(delta_, realDt);
+    forEachSystem([&](EngineSystem& s) { s.afterCalls(delta_, realDt); });
     runLateUpdates();
-    for (auto* s : systemOrder_)
-        s->render();
+    forEachSystem([&](EngineSystem& s) { s.render(); });
     finishFrame();
     inFrame_ = false;
 

@@ -155,6 +155,7 @@ private:
         std::uint64_t id;
     };
 
+    template <class F> void forEachSystem(F&& f);
     void reportException(Behaviour& b, const char* what, const char* message);
     void refreshLifecycle(SceneObject& object);
     void goLive(SceneObject& object);
