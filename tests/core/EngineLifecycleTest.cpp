@@ -282,3 +282,24 @@ TEST_F(EngineTest, FindWalksPathsAndSkipsInactiveObjects) {
     EXPECT_EQ(engine.find("HUD/Hidden"), &hidden);
     EXPECT_EQ(engine.find("HUD/Nope"), nullptr);
 }
+
+namespace {
+struct LateSystem : EngineSystem {
+    int steps = 0;
+    void frameStep(float) override { ++steps; }
+};
+struct MakingSystem : EngineSystem {
+    void frameStep(float) override {
+        for (int i = 0; i < 4; ++i) Engine::get().system<LateSystem>();
+    }
+};
+} // namespace
+
+TEST_F(EngineTest, SystemMadeInsideAHookJoinsTheWalkSafely) {
+    engine.system<MakingSystem>();
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    auto* late = engine.findSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->steps, 2);
+}
