@@ -1,0 +1,45 @@
+#include "animals/AnimalSpawner.h"
+
+#include "animals/AnimalController.h"
+#include "platform/core/CopyMap.h"
+
+namespace zeph {
+
+AnimalSpawner::AnimalSpawner() {
+    bind("SpawnAnimal", &AnimalSpawner::SpawnAnimal);
+}
+
+void AnimalSpawner::onCopied(const CopyMap& map) {
+    for (auto* r : {&animalController, &spwanPoint, &spawnedAnimalContainer, &toPoint, &animal})
+        map.remap(*r);
+    map.remap(animalControllerRef);
+}
+
+void AnimalSpawner::start() {
+    callRepeating("SpawnAnimal", 1.0f, 5.0f);
+}
+
+void AnimalSpawner::SpawnAnimal() {
+    if (!animalController) return;
+    Engine& engine = Engine::get();
+    // The copy comes to life only once it stands at the spawn point, inside the container.
+    engine.beginBuild();
+    SceneObject& copy =
+        engine.copyOf(*animalController, transform().localPosition(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    copy.setActive(false);
+    copy.setParent(spawnedAnimalContainer.get());
+    if (spwanPoint) copy.transform().setPosition(spwanPoint->transform().position());
+    copy.setActive(true);
+    engine.endBuild();
+    animal = &copy;
+    animalControllerRef = copy.get<AnimalController>();
+}
+
+void AnimalSpawner::update() {
+    AnimalController* latest = animalControllerRef.get();
+    if (!latest || !toPoint) return;
+    NavAgent* agent = latest->myAgent ? latest->myAgent.get() : latest->object().get<NavAgent>();
+    if (agent && agent->enabled()) agent->setDestination(toPoint->transform().position());
+}
+
+} // namespace zeph

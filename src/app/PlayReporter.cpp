@@ -1,0 +1,82 @@
+#include "app/PlayReporter.h"
+
+#include "animals/AnimalController.h"
+#include "level/LevelsController.h"
+#include "level/UIcontrol.h"
+#include "player/playercontroller.h"
+
+namespace zeph {
+
+std::string PlayReporter::outcome() {
+    if (!UIcontrol::Obj) return "";
+    if (UIcontrol::Obj->isLevelComplete) return "complete";
+    if (UIcontrol::Obj->isLevelFail) return "fail";
+    return "";
+}
+
+void PlayReporter::print(const std::string& line) {
+    std::fprintf(out, "[%7.2f s] %s\n", Time::time(), line.c_str());
+    std::fflush(out);
+}
+
+void PlayReporter::start() {
+    if (auto* level = LevelsController::_instance) {
+        wave_ = level->currentWaveID;
+        print("level starts: " + std::to_string(level->waveInfo.size()) + " waves, " +
+              std::to_string(level->totalTaregts) + " targets");
+    }
+    if (playercontroller::Obj) health_ = playercontroller::Obj->hitpoints;
+}
+
+void PlayReporter::watchAnimals() {
+    for (auto* a : object().engine().findAll<AnimalController>(true)) {
+        Seen& s = seen_[a];
+        std::string who = a->_name + (a->isTarget ? " (target)" : "");
+        if (a->checkAnimalBehaviour && !s.alarmed && !a->isDead) {
+            ++alarms;
+            print("alarm: " + who + " at " + std::to_string(static_cast<int>(a->distance)) + " m");
+        }
+        s.alarmed = a->checkAnimalBehaviour;
+        bool fleeing = a->checkAnimalBehaviour && !a->isDead &&
+                       a->behaviourenum == AnimalController::BehaviourEnum::escape;
+        if (fleeing && !s.fleeing) {
+            ++flights;
+            print("flight: " + who + " runs for the escape point");
+        }
+        s.fleeing = fleeing;
+        if (a->isAttacking && !s.biting) {
+            ++bites;
+            print("bite: " + who + " bites the player");
+        }
+        s.biting = a->isAttacking;
+        if (a->isDead && !s.dead) {
+            ++kills;
+            print("kill: " + who);
+        }
+        s.dead = a->isDead;
+    }
+}
+
+void PlayReporter::lateUpdate() {
+    watchAnimals();
+    if (auto* p = playercontroller::Obj) {
+        if (health_ >= 0.0f && p->hitpoints != health_)
+            print("player health " + std::to_string(static_cast<int>(p->hitpoints)));
+        health_ = p->hitpoints;
+    }
+    if (auto* level = LevelsController::_instance) {
+        if (level->currentWaveID != wave_) {
+            wave_ = level->currentWaveID;
+            ++waves;
+            print("wave " + std::to_string(wave_ + 1) + " of " + std::to_string(level->waveInfo.size()) +
+                  " comes; " + std::to_string(level->remainingTargets) + " targets remain");
+        }
+    }
+    std::string now = outcome();
+    if (now != outcome_) {
+        outcome_ = now;
+        if (!now.empty()) print("outcome: level " + now);
+    }
+}
+
+} // namespace zeph

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/SceneObject.h"
+
+namespace zeph {
+
+// One icon on the minimap and the scene object it stands for.
+struct MapObject {
+    Ref<SceneObject> icon;
+    Ref<SceneObject> owner;
+};
+
+} // namespace zeph

@@ -1,0 +1,107 @@
+#include "level/UIcontrol.h"
+
+#include "animals/AnimalController.h"
+#include "level/LevelsController.h"
+#include "level/WaveDisplayPatch.h"
+#include "menu/Checkslidervalue.h"
+#include "menu/UpgradeGuns.h"
+#include "platform/core/CopyMap.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "state/GameEnum.h"
+
+namespace zeph {
+
+UIcontrol::UIcontrol() {
+    bind("StartGame", &UIcontrol::StartGame);
+    bind("SetTarget", &UIcontrol::SetTarget);
+    bind("UpdateCoinsText", &UIcontrol::UpdateCoinsText);
+    bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
+    bind("ShowLevelFail", &UIcontrol::ShowLevelFail);
+}
+
+void UIcontrol::awake() {
+    Obj = this;
+    Noofenemieskilled = 0;
+    CheckCrouch = false;
+    Enableshoot = false;
+    Enablezoom = false;
+}
+
+void UIcontrol::start() {
+    callLater("SetTarget", 1.0f);
+    if (targetObj) targetObj->setActive(false);
+    Checkslidervalue::Sensitivityvalue = PreferenceStore::global().getInt(UpgradeGuns::Sensitivityvalue, 0);
+}
+
+void UIcontrol::onDestroy() {
+    if (Obj == this) Obj = nullptr;
+}
+
+void UIcontrol::onCopied(const CopyMap& map) {
+    for (auto* r : {&targetObj, &timerObj, &waveHelpObj, &arrowsObj, &joystick, &helpTextObj, &alertImgParent,
+                    &alertImg, &runningParticle, &watchVideoFillerBtn, &arrowObj})
+        map.remap(*r);
+    allAnimals.clear();
+}
+
+void UIcontrol::StartGame() {
+    LevelsController* level = LevelsController::_instance;
+    if (level && level->levelCamera) level->levelCamera->setEnabled(false);
+    if (Camera* cam = Camera::main()) cam->setEnabled(true);
+    if (targetObj && !(level && level->isSaveVictimLevel)) targetObj->setActive(true);
+    if (level && level->waveInfo.size() > 1 && WaveDisplayPatch::instance)
+        WaveDisplayPatch::instance->EnableNow();
+    if (level && level->isTimeBasedLevel) level->StartCountDown();
+}
+
+void UIcontrol::SetTarget() {
+    LevelsController* level = LevelsController::_instance;
+    if (!level) return;
+    Noofenemieskilled = level->totalTaregts - level->remainingTargets;
+    Targettext = std::to_string(Noofenemieskilled) + " / " + std::to_string(level->totalTaregts);
+    allAnimals.clear();
+    for (auto* a : Engine::get().findAll<AnimalController>())
+        allAnimals.emplace_back(a);
+    ingameDescriptionText = level->levelDescription;
+}
+
+void UIcontrol::ShootTextHelp(const std::string& str, float disableAfter) {
+    Log::info("help text--------------------");
+    helpText = str;
+    if (!helpTextObj) return;
+    helpTextObj->setActive(true);
+    startRoutine(helpMessage(disableAfter));
+}
+
+// The slides in and out come with the tween facility; the timing is already the final one: in over
+// _mTime, shown for disableAfter, out, and hidden one second later.
+Routine UIcontrol::helpMessage(float disableAfter) {
+    co_await wait(_mTime + disableAfter);
+    co_await wait(1.0f);
+    if (SceneObject* panel = helpTextObj.get()) {
+        panel->setActive(false);
+        Vec3 p = panel->transform().localPosition();
+        panel->transform().setLocalPosition({0.0f, p.y, p.z});
+    }
+}
+
+void UIcontrol::UpdateCoinsText() {
+    totalCoinsTxt = std::to_string(PreferenceStore::global().getInt(GameEnum::totalCoins, 0));
+    totalScoreTxt = totalCoinsTxt;
+}
+
+void UIcontrol::ShowLevelComplete() {
+    isLevelComplete = true;
+    Log::info("Level Complete");
+    Time::setTimeScale(1.0f);
+}
+
+void UIcontrol::ShowLevelFail() {
+    isLevelFail = true;
+    Log::info("Level Fail");
+    Time::setTimeScale(1.0f);
+}
+
+} // namespace zeph

@@ -1,0 +1,53 @@
+#pragma once
+// Builds animals the way the levels hold them: a preset object carrying the AnimalBehavior, with the body
+// as its child (AnimalController, navigation agent, animation controller, death cry) and the body's parts
+// below it: the mesh, the hit zones ("AnimalBody", "Head", "HitBox", "Lungs"), the death effect and the
+// running-dust anchor. Call inside an engine build so that the fields are set before the animal wakes.
+#include "animals/AnimalBehavior.h"
+#include "animals/AnimalController.h"
+#include "platform/core/Engine.h"
+
+#include <memory>
+#include <string>
+
+namespace zeph {
+
+struct AnimalKind;
+
+struct AnimalSetup {
+    std::string kind = "Shiras moose"; // an AnimalKind name
+    std::string bodyName;              // empty: "Body" (a bird's body must be named "Eagle")
+    Vec3 position{0.0f};               // world position of the preset
+    float yaw = 0.0f;                  // degrees
+    AnimalBehavior::AnimalAnimations start = AnimalBehavior::AnimalAnimations::idle;
+    AnimalBehavior::BehaviourEnum goal = AnimalBehavior::BehaviourEnum::escape;
+    bool isTarget = true;
+    SceneObject* escapePosition = nullptr;
+    SceneObject* toPoint = nullptr;
+    bool withAgent = true;
+    Vec3 partsOffset{
+        0.0f}; // where the mesh and hit zones sit relative to the body (a circling bird's radius)
+};
+
+struct BuiltAnimal {
+    SceneObject* preset = nullptr;
+    SceneObject* body = nullptr;
+    AnimalBehavior* behaviour = nullptr;
+    AnimalController* controller = nullptr;
+    NavAgent* agent = nullptr; // nullptr without an agent
+    Animator* animator = nullptr;
+};
+
+class AnimalBuilder {
+public:
+    // Every start and death state, each reached from any state by the trigger of its name.
+    static std::shared_ptr<const AnimatorGraph> animalGraph();
+
+    static BuiltAnimal build(Engine& engine, SceneObject* parent, const AnimalSetup& setup);
+    // A body without a preset (a spawner's template).
+    static BuiltAnimal buildBody(Engine& engine, SceneObject* parent, const AnimalKind& kind,
+                                 const std::string& name, bool withAgent,
+                                 const Vec3& partsOffset = Vec3(0.0f));
+};
+
+} // namespace zeph

@@ -1,0 +1,131 @@
+// The demo level the command line plays: it builds, bakes and plays its parts.
+#include "TestWorld.h"
+
+#include "animals/ActivateWithDelay.h"
+#include "animals/AnimalSpawner.h"
+#include "animals/Eagle.h"
+#include "level/LevelManager.h"
+#include "scenes/TestLevelScene.h"
+
+#include <algorithm>
+
+namespace zeph::test {
+namespace {
+
+void quiet() {
+    Log::setEcho(false);
+    Log::clear();
+    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
+    MiniMapController::mapObjects.clear();
+}
+
+void step(Engine& e, float seconds) {
+    e.runFor(seconds, 1.0f / 60.0f);
+}
+
+std::vector<Vec3> treePositions(Engine& e) {
+    std::vector<Vec3> out;
+    for (auto* t : e.find("Trees")->children())
+        out.push_back(t->transform().position());
+    return out;
+}
+
+TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, {.seed = 3, .extraAnimals = 10});
+    ASSERT_TRUE(NavMesh::get().isBaked());
+    step(engine, 0.1f);
+    LevelsController* level = LevelsController::_instance;
+    ASSERT_TRUE(level);
+    ASSERT_TRUE(UIcontrol::Obj && playercontroller::Obj && WaveDisplayPatch::instance);
+    ASSERT_EQ(LevelManager::_instance->allLevels.size(), 2u);
+    EXPECT_FALSE(LevelManager::_instance->allLevels[1]->activeSelf());
+    ASSERT_EQ(level->waveInfo.size(), 2u);
+    EXPECT_EQ(level->waveInfo[0].animalsList.size(), 3u);
+    EXPECT_EQ(level->waveInfo[1].animalsList.size(), 2u);
+    EXPECT_EQ(level->totalTaregts, 5);
+    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 5u + 10u);
+
+    ASSERT_TRUE(engine.findFirst<Eagle>());
+    SceneObject* eagle = engine.findFirst<Eagle>()->object().parent(); // the bird's body
+    const float heading = eagle->transform().eulerAngles().y;
+    auto* spawner = engine.findFirst<AnimalSpawner>();
+    ASSERT_TRUE(spawner);
+    const Vec3 escape = engine.find("EscapePoint")->transform().position();
+    std::vector<std::pair<AnimalController*, float>> fleeing;
+    for (auto* a : engine.findAll<AnimalController>())
+        if (!a->isTarget && a->checkAnimalBehaviour &&
+            a->behaviourenum == AnimalController::BehaviourEnum::escape)
+            fleeing.emplace_back(a, math::distance(a->transform().position(), escape));
+    EXPECT_EQ(fleeing.size(), 5u) << "half of the extras flee";
+
+    step(engine, 8.0f);
+    EXPECT_EQ(spawner->spawnedAnimalContainer->childCount(), 2);
+    EXPECT_NEAR(eagle->transform().eulerAngles().y - heading, 0.15f * 480.0f, 1.0f);
+    for (auto& [a, d] : fleeing)
+        EXPECT_LT(math::distance(a->transform().position(), escape), std::max(d - 20.0f, 6.0f)) << a->_name;
+    EXPECT_TRUE(UIcontrol::Obj->targetObj->activeSelf()) << "play started without an intro";
+    EXPECT_EQ(UIcontrol::Obj->Targettext, "0 / 5");
+    EXPECT_FALSE(Log::contains("exception"));
+}
+
+TEST(DemoLevel, LevelTwoSendsItsRunnersAcrossInTurn) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, {.level = 2});
+    step(engine, 0.1f);
+    LevelsController* level = LevelsController::_instance;
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->isRunningLoopLevel);
+    EXPECT_EQ(level->totalTaregts, 2);
+    auto* loop = engine.findFirst<ActivateWithDelay>();
+    ASSERT_TRUE(loop);
+    ASSERT_EQ(loop->allAnimals.size(), 3u);
+    step(engine, 1.0f);
+    EXPECT_TRUE(loop->allAnimals[0]->activeSelf());
+    EXPECT_FALSE(loop->allAnimals[1]->activeSelf());
+    bool wentBack = false;
+    for (int i = 0; i < 25 * 60 && !wentBack; ++i) {
+        engine.frame(1.0f / 60.0f);
+        wentBack = !loop->allAnimals[0]->activeSelf();
+    }
+    EXPECT_TRUE(wentBack) << "the first runner reached the far side and left play";
+    step(engine, 13.0f);
+    EXPECT_TRUE(Log::contains("activateIndex :0__allAnimals.Count :3"));
+    EXPECT_FALSE(Log::contains("exception"));
+}
+
+TEST(DemoLevel, ATimeLimitMakesLevelOneTimeBased) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, {.timeLimit = 90});
+    step(engine, 1.1f);
+    EXPECT_EQ(UIcontrol::Obj->timeerText, "1:29");
+}
+
+TEST(DemoLevel, TheSameSeedBuildsTheSameScene) {
+    std::vector<Vec3> first, second, other;
+    for (auto [seed, out] : {std::pair{7u, &first}, std::pair{7u, &second}, std::pair{8u, &other}}) {
+        quiet();
+        Engine engine;
+        buildTestLevel(engine, {.seed = seed, .extraAnimals = 4, .bakeNavMesh = false});
+        *out = treePositions(engine);
+    }
+    ASSERT_EQ(first.size(), 60u);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+}
+
+TEST(DemoLevel, AHundredExtraAnimalsPlayWithoutFaults) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, {.seed = 11, .extraAnimals = 100});
+    step(engine, 2.0f);
+    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 5u + 100u + 1u)
+        << "and the spawner's first boar";
+    EXPECT_FALSE(Log::contains("exception"));
+}
+
+} // namespace
+} // namespace zeph::test
