@@ -2,10 +2,20 @@
 // Colliders on scene objects, on Bullet. A collider carries its object's tag and layer; disabling the
 // behaviour takes it out of the world. Shapes are in the object's local space (scaled by its world scale),
 // offset by `center`. A trigger collider reports enter and exit instead of blocking.
+//
+// A collider without a rigid body is static: it follows its object wherever the object is moved. A solid
+// collider whose object or an ancestor carries an enabled RigidBody becomes part of that body's compound
+// shape (the nearest body wins); triggers and the static-only shapes (mesh, height field) never join a
+// body's shape: they keep following their objects, and their own body ignores them. `center` and
+// `isTrigger` are followed at every step; the shape settings (size, radius, height, direction, mesh,
+// grid) are read when the collider is enabled, so change them while it is disabled. A change of the
+// object's scale rebuilds the shape.
 #include "platform/core/Engine.h"
 
 #include <memory>
 #include <vector>
+
+class btCollisionShape;
 
 namespace zeph {
 
@@ -18,7 +28,7 @@ public:
     Vec3 center{0.0f};
     bool isTrigger = false;
 
-    Collider() = default;
+    Collider();
     Collider(const Collider& other);
     ~Collider() override;
 
@@ -35,7 +45,10 @@ protected:
     friend class PhysicsWorld;
     friend class RigidBody;
     // Makes the Bullet shape for this collider at the given world scale.
-    virtual std::unique_ptr<class btCollisionShape> makeShape(const Vec3& scale) const = 0;
+    // Null (with a logged reason) when the settings make no shape; the collider then stays out of the world.
+    virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
+    // Where the Bullet shape's own origin sits from `center`, in metres at the given scale.
+    virtual Vec3 shapeOffset(const Vec3& /*scale*/) const { return Vec3(0.0f); }
     virtual bool isStaticOnly() const { return false; }
 
     std::unique_ptr<ColliderHandle> handle_;
@@ -68,7 +81,8 @@ public:
     float height = 2.0f;
     int direction = 1;
     CapsuleCollider() = default;
-    CapsuleCollider(float r, float h, const Vec3& c = Vec3(0.0f), int dir = 1) : radius(r), height(h), direction(dir) {
+    CapsuleCollider(float r, float h, const Vec3& c = Vec3(0.0f), int dir = 1)
+        : radius(r), height(h), direction(dir) {
         center = c;
     }
 
@@ -76,7 +90,8 @@ protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
 };
 
-// A static triangle mesh (terrain pieces, rocks). Shared between copies.
+// A static triangle mesh (terrain pieces, rocks). Shared between copies, and so is the Bullet tree built
+// from it. Ray hits report either face.
 struct TriangleMesh {
     std::vector<Vec3> vertices;
     std::vector<unsigned> indices; // three per triangle
@@ -111,6 +126,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+    Vec3 shapeOffset(const Vec3& scale) const override;
     bool isStaticOnly() const override { return true; }
 };
 
