@@ -42,7 +42,11 @@ std::vector<AudioSource*> AudioSystem::sources() const {
 void AudioSystem::readInput() {
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
     float seconds = AudioListener::paused() ? 0.0f : Engine::get().unscaledDeltaTime();
-    backend_->update(sources(), seconds);
+    // The frame's list is kept between frames so that the frame allocates nothing.
+    frameSources_.clear();
+    for (const auto& src : sources_)
+        if (AudioSource* p = src.get()) frameSources_.push_back(p);
+    backend_->update(frameSources_, seconds);
 }
 
 } // namespace zeph

@@ -36,6 +36,7 @@ public:
 private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<AudioSource*> frameSources_;
 };
 
 } // namespace zeph

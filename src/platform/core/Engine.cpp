@@ -140,10 +140,6 @@ void Engine::keepAcrossLoads(SceneObject& object) {
     }
 }
 
-std::vector<SceneObject*> Engine::roots() const {
-    return rootList_;
-}
-
 namespace {
 SceneObject* findActive(SceneObject* o, std::string_view name) {
     if (!o->activeSelf()) return nullptr;
@@ -426,6 +422,7 @@ void Engine::destroyNow(SceneObject& o) {
     o.detachFromParent();
     o.invalidate();
     liveDirty_ = true;
+    objectsDirty_ = true;
 }
 
 void Engine::finishFrame() {
@@ -444,8 +441,12 @@ void Engine::finishFrame() {
         std::erase_if(live_, gone);
         std::erase_if(liveAdded_, gone);
         std::erase_if(pendingStart_, [](Behaviour* b) { return b->destroyed_; });
-        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->isAlive(); });
         liveDirty_ = false;
+    }
+    // Only after the lists above have let go of their behaviours.
+    if (objectsDirty_) {
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->isAlive(); });
+        objectsDirty_ = false;
     }
 }
 

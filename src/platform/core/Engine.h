@@ -73,7 +73,7 @@ public:
     void destroy(SceneObject& object);
     // Keeps a root object and its descendants across scene loads.
     void keepAcrossLoads(SceneObject& object);
-    std::vector<SceneObject*> roots() const;
+    const std::vector<SceneObject*>& roots() const { return rootList_; }
     // The first active object with this name, or the object at names joined with "/" from a root.
     SceneObject* find(std::string_view path) const;
     SceneObject* findWithTag(std::string_view tag) const;
@@ -198,7 +198,8 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;
     std::vector<SceneObject*> builtObjects_;
-    bool liveDirty_ = false;
+    bool liveDirty_ = false;    // a behaviour left the frame phases
+    bool objectsDirty_ = false; // an object was destroyed
 
     // Deferred work.
     DelayedCalls calls_;

@@ -83,6 +83,11 @@ public:
         collect<T>(out, includeInactive);
         return out;
     }
+    // The same into a list the caller keeps (cleared first), for per-frame walks that must not allocate.
+    template <class T> void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        collect<T>(out, includeInactive);
+    }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
 
     // A named request: runs the method of that name on each behaviour of this object that has one.

@@ -70,50 +70,52 @@ void EventSystem::removeCanvas(Canvas& canvas) {
 
 namespace {
 
-// The object's place in the hierarchy as child indices from its root (the root's own index first), so
-// that comparing two paths compares places in a depth-first walk.
-std::vector<std::size_t> hierarchyPath(const SceneObject& object, const std::vector<SceneObject*>& roots) {
-    std::vector<std::size_t> path;
-    const SceneObject* o = &object;
-    for (; o->parent(); o = o->parent()) {
-        const auto& siblings = o->parent()->children();
-        path.push_back(
-            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+int depthOf(const SceneObject* o) {
+    int d = 0;
+    for (; o->parent(); o = o->parent()) ++d;
+    return d;
+}
+
+// Whether `a` comes before `b` in a depth-first walk of the hierarchy (roots in the engine's order). Walks
+// up from both instead of building paths, so that the per-frame ordering allocates nothing.
+bool beforeInHierarchy(const SceneObject* a, const SceneObject* b, const std::vector<SceneObject*>& roots) {
+    int da = depthOf(a), db = depthOf(b);
+    const SceneObject* x = a;
+    const SceneObject* y = b;
+    for (; da > db; --da) x = x->parent();
+    for (; db > da; --db) y = y->parent();
+    if (x == y) return depthOf(a) < depthOf(b); // an ancestor comes first
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
     }
-    path.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
-    std::reverse(path.begin(), path.end());
-    return path;
+    const auto& siblings = x->parent() ? x->parent()->children() : roots;
+    return std::find(siblings.begin(), siblings.end(), x) < std::find(siblings.begin(), siblings.end(), y);
 }
 
 } // namespace
 
-std::vector<Canvas*> EventSystem::rootCanvases() {
+const std::vector<Canvas*>& EventSystem::rootCanvases() {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    struct Placed {
-        Canvas* canvas;
-        std::vector<std::size_t> path;
-    };
-    std::vector<Placed> placed;
-    const auto roots = Engine::get().roots();
+    rootCanvases_.clear();
     for (const auto& ref : canvases_) {
         Canvas* c = ref.get();
         if (!c->isActiveAndEnabled() || c->object().isDestroyed() || !c->isRootCanvas()) continue;
-        placed.push_back({c, hierarchyPath(c->object(), roots)});
+        rootCanvases_.push_back(c);
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
-        return a.path < b.path;
+    const auto& roots = Engine::get().roots();
+    std::sort(rootCanvases_.begin(), rootCanvases_.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return beforeInHierarchy(&a->object(), &b->object(), roots);
     });
-    std::vector<Canvas*> out;
-    for (const auto& p : placed)
-        out.push_back(p.canvas);
-    return out;
+    return rootCanvases_;
 }
 
 void EventSystem::layoutAll() {
     for (Canvas* c : rootCanvases()) {
         c->refresh();
-        for (auto* rt : c->object().getAllInChildren<RectTransform>())
+        c->object().getAllInChildren(rectScratch_);
+        for (auto* rt : rectScratch_)
             rt->layoutSelf();
     }
 }
@@ -181,7 +183,9 @@ PointerEvent EventSystem::eventFor(const Touch& touch, const Pointer& p) const {
 
 void EventSystem::readInput() {
     layoutAll();
-    const std::vector<Touch> touches = Input::touches();
+    // Handlers may feed input; walk this frame's touches as they were.
+    touchScratch_ = Input::touches();
+    const auto& touches = touchScratch_;
     for (const Touch& t : touches) {
         switch (t.phase) {
         case TouchPhase::began:
@@ -201,7 +205,8 @@ void EventSystem::readInput() {
         }
     }
     // A finger that vanished without ending (the backend was replaced) lets go without a click.
-    std::vector<Pointer> stale;
+    auto& stale = staleScratch_;
+    stale.clear();
     for (const auto& p : pointers_)
         if (std::none_of(touches.begin(), touches.end(),
                          [&](const Touch& t) { return t.fingerId == p.fingerId; }))

@@ -37,6 +37,7 @@ namespace zeph {
 
 class Canvas;
 class Graphic;
+class RectTransform;
 class SceneObject;
 
 class EventSystem : public EngineSystem {
@@ -59,7 +60,8 @@ public:
     // Brings every canvas and element in line with the current screen size and layout.
     void layoutAll();
     // The enabled root canvases, bottom first: by sortOrder, then in hierarchy order.
-    std::vector<Canvas*> rootCanvases();
+    // The list is rebuilt on every call.
+    const std::vector<Canvas*>& rootCanvases();
 
     // Canvases report themselves while enabled, so that the frame's work walks interfaces only.
     void addCanvas(Canvas& canvas);
@@ -92,6 +94,11 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Pointer> pointers_;
     Ref<SceneObject> selected_;
+    // Reused every frame, so that a frame allocates nothing.
+    std::vector<Canvas*> rootCanvases_;
+    std::vector<RectTransform*> rectScratch_;
+    std::vector<Touch> touchScratch_;
+    std::vector<Pointer> staleScratch_;
 };
 
 } // namespace zeph
