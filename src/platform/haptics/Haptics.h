@@ -1,0 +1,24 @@
+#pragma once
+// One-shot haptic pulses for game code: Haptics::play(HapticType::heavyImpact). Main thread only.
+// Pulses go to the backend (the null one until another is set) while haptics are enabled; when they are
+// disabled a pulse is dropped without a trace. The switch and the backend live for the process.
+#include "platform/haptics/HapticType.h"
+#include "platform/haptics/HapticsBackend.h"
+
+#include <memory>
+
+namespace zeph {
+
+class Haptics {
+public:
+    static void play(HapticType type);
+
+    static void setEnabled(bool enabled);
+    static bool enabled();
+
+    // Haptics owns the backend; nullptr puts a fresh null backend in place.
+    static HapticsBackend& setBackend(std::unique_ptr<HapticsBackend> backend);
+    static HapticsBackend& backend();
+};
+
+} // namespace zeph
