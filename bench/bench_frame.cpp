@@ -29,10 +29,18 @@ void* operator new[](std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -57,7 +65,8 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     }
     long allocated = allocations.load() - before;
     state.counters["extraAnimals"] = static_cast<double>(options.extraAnimals);
-    state.counters["allocs/frame"] = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
     state.counters["objects"] = static_cast<double>(engine.objectCount());
     state.counters["pendingCalls"] = static_cast<double>(engine.delayedCalls().pendingCount());
 }

@@ -2,29 +2,18 @@
 // The preset of an animal, on the object above its body: how the animal starts (idle, grazing, walking,
 // running...) and what it does once alarmed. It acts once, on its first frame; afterwards the body's
 // AnimalController owns the animal.
+#include "animals/AnimalController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/navigation/NavAgent.h"
 
 namespace zeph {
 
-class AnimalController;
-
 class AnimalBehavior : public BehaviourOf<AnimalBehavior> {
 public:
-    // The same values as AnimalController's.
-    enum class AnimalAnimations {
-        idle = 0,
-        walk = 1,
-        jump = 2,
-        run = 3,
-        dead = 4,
-        eating = 5,
-        idleLeftLeg = 6,
-        attack = 7,
-        directAttack = 8,
-    };
-    enum class BehaviourEnum { escape = 0, attack = 1, toPoint = 2, none = 3 };
+    // The preset speaks of its animal in the controller's own states and goals.
+    using AnimalAnimations = AnimalController::AnimalAnimations;
+    using BehaviourEnum = AnimalController::BehaviourEnum;
 
     Ref<AnimalController> animalController; // the body's controller (found below when left empty)
     AnimalAnimations animalAnim = AnimalAnimations::idle; // start animation

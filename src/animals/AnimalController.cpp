@@ -12,6 +12,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/Tween.h"
 #include "player/playercontroller.h"
 
 #include <limits>
@@ -208,7 +209,7 @@ void AnimalController::SetAnimalAnimation() {
             if (!object().get<RigidBody>()) object().add<RigidBody>();
             if (myAnimator) myAnimator->setEnabled(false);
             if (myAgent) myAgent->setEnabled(false);
-            if (object().activeInHierarchy()) startRoutine(fallTurn());
+            Tween::rotate(object(), {270.0f, 180.0f, 180.0f}, 3.0f).ease(Ease::linear);
         }
         break;
     case AnimalAnimations::attack:
@@ -303,9 +304,11 @@ void AnimalController::CheckDistance_Attack() {
         return;
     }
     if (alive) return;
-    // Dead: its own bite is over; every other animal can still bite.
-    Log::info("Player Damage");
+    // Dead: its own bite is over; every other animal can still bite. The check keeps running until the
+    // body goes, so say it once.
     cancelCalls("DamagePlayer");
+    if (!biteEndLogged_) Log::info("Player Damage");
+    biteEndLogged_ = true;
 }
 
 void AnimalController::AttackAnimation() {
@@ -355,18 +358,6 @@ Routine AnimalController::deathRoutine() {
         deathSound->play();
     co_await wait(0.5f);
     if (deathEffect) deathEffect->setActive(true);
-}
-
-Routine AnimalController::fallTurn() {
-    const Quat from = transform().rotation();
-    const Quat to = math::fromEuler({270.0f, 180.0f, 180.0f});
-    const double began = Time::time();
-    for (;;) {
-        const float t = math::clamp(static_cast<float>((Time::time() - began) / 3.0), 0.0f, 1.0f);
-        transform().setRotation(math::slerp(from, to, t));
-        if (t >= 1.0f) break;
-        co_await nextFrame();
-    }
 }
 
 void AnimalController::RemoveThisObj() {

@@ -110,6 +110,7 @@ public:
     void Dead();
 
 private:
+    bool biteEndLogged_ = false;
     void pursueGoal();
     void proximityAlarm();
     void setColliders(bool enabled);
@@ -117,7 +118,6 @@ private:
     float remainingDistance() const;
     bool agentEnabled() const;
     Routine deathRoutine();
-    Routine fallTurn();
 };
 
 } // namespace zeph

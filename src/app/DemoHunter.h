@@ -1,11 +1,12 @@
 #pragma once
 // An automation aid for headless demo runs until the player's weapons exist: from the player's eye it
-// picks a live animal in sight (attackers that have come close first, then the nearest target), casts the
-// shot ray at it through the physics world and, when the ray meets one of its hit zones, deals the damage
-// a rifle shot would.
+// picks a live animal the shot ray reaches through the physics world (attackers coming for the player first,
+// then the nearest target) and deals it the damage a rifle shot would. It never shoots through scenery.
+// An animal that bites is shot at once.
 #include "platform/core/Engine.h"
 
 #include <cstdio>
+#include <string>
 
 namespace zeph {
 
@@ -15,7 +16,7 @@ class DemoHunter : public BehaviourOf<DemoHunter> {
 public:
     float firstShotAfter = 8.0f; // game seconds: let the level come alive first
     float shotInterval = 2.5f;
-    float range = 150.0f;       // metres
+    float range = 200.0f; // metres
     float damage = 50.0f;
     float eyeHeight = 1.6f;
     std::FILE* out = stdout;
@@ -25,10 +26,16 @@ public:
     DemoHunter() { bind("Shoot", &DemoHunter::Shoot); }
 
     void start() override;
+    // An animal biting the player is shot at once.
+    void update() override;
     void Shoot();
 
 private:
-    AnimalController* pickTarget(const Vec3& eye) const;
+    // The animal to shoot and the zone the ray meets; when none is in reach, null and in `zone` what blocks.
+    AnimalController* pickTarget(const Vec3& eye, std::string& zone, bool threatsOnly) const;
+    void shootAt(bool threatsOnly);
+    std::string lastBlocked_;
+    double lastShot_ = -1.0;
 };
 
 } // namespace zeph

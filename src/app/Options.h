@@ -7,9 +7,13 @@ namespace zeph {
 struct Options {
     bool headless = true;
     std::string scene = "TestLevel";
+    // Scene values of a level scene started on its own, one-based: the level to play and the gun in use.
+    int level = 1;
+    int gun = 1;
     unsigned seed = 1;
-    float seconds = 240.0f; // of play, when the level does not end before
+    float seconds = 240.0f; // of play, when the level does not end before (demo run only)
     std::string dataDir;    // empty: the XDG default
+    std::string script;     // a scenario to play instead of the demo run; empty: the demo run
     bool quiet = false;     // only the summary
 };
 

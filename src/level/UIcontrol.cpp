@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
+#include "player/playercontroller.h"
 #include "state/GameEnum.h"
 
 namespace zeph {
@@ -30,6 +31,7 @@ void UIcontrol::awake() {
 }
 
 void UIcontrol::start() {
+    if (Sniperscope) Sniperscope->setEnabled(false);
     callLater("SetTarget", 1.0f);
     if (targetObj) targetObj->setActive(false);
     Checkslidervalue::Sensitivityvalue = PreferenceStore::global().getInt(UpgradeGuns::Sensitivityvalue, 0);
@@ -41,8 +43,13 @@ void UIcontrol::onDestroy() {
 
 void UIcontrol::onCopied(const CopyMap& map) {
     for (auto* r : {&targetObj, &timerObj, &waveHelpObj, &arrowsObj, &joystick, &helpTextObj, &alertImgParent,
-                    &alertImg, &runningParticle, &watchVideoFillerBtn, &arrowObj})
+                    &alertImg, &runningParticle, &watchVideoFillerBtn, &arrowObj, &Allcontrols, &miniMapObj,
+                    &levelDescriptionObj, &animalDetailsObj, &Headshotobj, &legsDustParticle})
         map.remap(*r);
+    for (auto* t : {&levelDescriptionTxt, &levelNumberText, &animalNameTxt, &animalDistanceTxt, &helpText2})
+        map.remap(*t);
+    for (auto* i : {&Crosshair, &Sniperscope, &Healthvalue, &Hiteffect})
+        map.remap(*i);
     allAnimals.clear();
 }
 
@@ -50,6 +57,12 @@ void UIcontrol::StartGame() {
     LevelsController* level = LevelsController::_instance;
     if (level && level->levelCamera) level->levelCamera->setEnabled(false);
     if (Camera* cam = Camera::main()) cam->setEnabled(true);
+    // The player body switched its camera off at start; it is not the main camera while off.
+    if (playercontroller* body = playercontroller::Obj; body && body->mycamera)
+        if (auto* cam = body->mycamera->get<Camera>()) cam->setEnabled(true);
+    if (levelDescriptionObj) levelDescriptionObj->setActive(false);
+    for (auto* panel : {&Allcontrols, &miniMapObj, &alertImgParent})
+        if (*panel) (*panel)->setActive(true);
     if (targetObj && !(level && level->isSaveVictimLevel)) targetObj->setActive(true);
     if (level && level->waveInfo.size() > 1 && WaveDisplayPatch::instance)
         WaveDisplayPatch::instance->EnableNow();
@@ -85,6 +98,25 @@ Routine UIcontrol::helpMessage(float disableAfter) {
         Vec3 p = panel->transform().localPosition();
         panel->transform().setLocalPosition({0.0f, p.y, p.z});
     }
+}
+
+void UIcontrol::ShootTextHelp2(const std::string& str, float disableAfter) {
+    Log::info("help");
+    if (!helpText2) return;
+    helpText2->text = str;
+    helpText2->object().setActive(true);
+    startRoutine(helpMessage2(disableAfter));
+}
+
+Routine UIcontrol::helpMessage2(float disableAfter) {
+    co_await wait(disableAfter);
+    if (helpText2) helpText2->object().setActive(false);
+}
+
+void UIcontrol::CheckControlButtons() {
+    LevelsController* level = LevelsController::_instance;
+    if (arrowsObj) arrowsObj->setActive(level && level->isArrowsEnable);
+    if (joystick) joystick->setActive(level && level->isJoyStickEnable);
 }
 
 void UIcontrol::UpdateCoinsText() {

@@ -1,7 +1,10 @@
 #pragma once
 // In-level HUD as the referee and the animals use it; buttons, pause, infrared and outcome pages come later.
-// Texts are plain strings and panels scene objects until the interface toolkit lands.
+// Panels are scene objects; the first texts are still plain strings, the player's texts and images are
+// interface elements.
 #include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +44,26 @@ public:
     std::string totalCoinsTxt;
     std::string totalScoreTxt;
 
+    // What the player body, the weapons and the shot show.
+    Ref<SceneObject> Allcontrols;         // every play control
+    Ref<SceneObject> miniMapObj;          // minimap panel
+    Ref<SceneObject> levelDescriptionObj; // level task shown before play
+    Ref<Text> levelDescriptionTxt;
+    Ref<Text> levelNumberText;         // "Level No : " and the number
+    Ref<SceneObject> animalDetailsObj; // name and distance of the animal in the scope
+    Ref<Text> animalNameTxt;
+    Ref<Text> animalDistanceTxt;
+    Ref<SceneObject> Headshotobj;            // head-shot badge
+    Ref<Image> Crosshair;                    // hidden while scoped
+    Ref<Image> Sniperscope;                  // scope overlay
+    Ref<Image> Healthvalue;                  // health bar, filled by health / 100
+    Ref<Image> Hiteffect;                    // blood overlay
+    std::string Bloodlevel1 = "Bloodlevel1"; // blood overlay sprites, light to heavy
+    std::string Bloodlevel2 = "Bloodlevel2";
+    std::string Bloodlevel3 = "Bloodlevel3";
+    Ref<SceneObject> legsDustParticle; // dust template under a leg that meets the ground
+    Ref<Text> helpText2;               // plain help message
+
     float _mTime = 0.3f; // slide time of the help message, seconds
     bool isLevelFail = false;
     bool isLevelComplete = false;
@@ -60,6 +83,10 @@ public:
     void SetTarget();
     // Shows `str` in the sliding help panel; it leaves after `disableAfter` seconds.
     void ShootTextHelp(const std::string& str, float disableAfter);
+    // Shows `str` in the plain help text and hides it after `disableAfter` seconds.
+    void ShootTextHelp2(const std::string& str, float disableAfter);
+    // Shows the arrow buttons and the joystick as the level asks.
+    void CheckControlButtons();
     void UpdateCoinsText();
     // Outcome pages (by name as delayed calls). For now they set the flag, log the outcome and restore the
     // time scale.
@@ -68,6 +95,7 @@ public:
 
 private:
     Routine helpMessage(float disableAfter);
+    Routine helpMessage2(float disableAfter);
 };
 
 } // namespace zeph

@@ -9,6 +9,9 @@ namespace zeph {
 
 struct SceneSettings {
     TestLevelOptions testLevel;
+    // The gun number (one-based, as the player body's currentGun scene value) of a level scene started on
+    // its own; the command line's --gun. The player rig reads it when it builds the body.
+    static inline int gun = 1;
 };
 
 std::vector<SceneEntry> sceneCatalog(const SceneSettings& settings);

@@ -18,6 +18,8 @@
 #include "player/raycastfire.h"
 #include "scenes/AnimalBuilder.h"
 #include "scenes/AnimalKind.h"
+#include "scenes/PlayerRigBuilder.h"
+#include "scenes/SceneCatalog.h"
 
 #include <cmath>
 #include <memory>
@@ -130,21 +132,23 @@ private:
     }
 
     void player() {
-        SceneObject& p = marker("Player", startAt_);
-        p.tag = "Player";
-        p.add<playercontroller>();
-        SceneObject& cam = object("MainCamera", &p);
-        cam.tag = "MainCamera";
-        cam.transform().setLocalPosition({0.0f, 1.7f, 0.0f});
-        cam.add<Camera>();
-        SceneObject& fire = object("FirePoint", &cam);
-        fire.transform().setLocalPosition({0.2f, -0.2f, 0.6f});
-        fire.add<raycastfire>();
+        // The body, its main camera with the look camera, and the movement stick on the HUD canvas.
+        PlayerRig rig = buildPlayerBody(e_, startAt_);
+        joystick_ = buildJoystick(e_);
+        connectJoystick(rig, joystick_);
+        // The guns of every slot, the fire point and the final-bullet rig; the body picks the level and the
+        // gun (one-based scene values) on its first frame.
+        addWeapons(e_, rig);
+        if (auto* body = rig.body->get<playercontroller>()) {
+            body->currentLevel = opt_.level;
+            body->currentGun = SceneSettings::gun;
+        }
     }
 
     void hud() {
         SceneObject& h = object("HUD");
         auto& ui = h.add<UIcontrol>();
+        addWeaponHud(e_, ui, h);
         auto panel = [&](const char* name, bool active) {
             SceneObject& o = object(name, &h);
             o.setActive(active);
@@ -154,7 +158,7 @@ private:
         ui.timerObj = panel("TimerPanel", true);
         ui.waveHelpObj = panel("WaveHelpPanel", false);
         ui.arrowsObj = panel("Arrows", true);
-        ui.joystick = panel("Joystick", true);
+        ui.joystick = joystick_.panel;
         ui.helpTextObj = panel("HelpText", false);
         ui.alertImgParent = panel("AlertArea", true);
         SceneObject& icon = object("AlertIcon", ui.alertImgParent.get());
@@ -212,17 +216,26 @@ private:
         SceneObject& wave1 = object("Wave1", &level);
         animal(&wave1, "Whitetail deer", onGround(-30.0f, 10.0f), Anim::walk, Goal::escape, true);
         animal(&wave1, "Shiras moose", onGround(35.0f, 0.0f), Anim::eating, Goal::escape, true);
-        animal(&wave1, "Whitetail deer", onGround(10.0f, 30.0f), Anim::idleLeftLeg, Goal::escape, true);
+        animal(&wave1, "Whitetail deer", onGround(10.0f, -20.0f), Anim::idleLeftLeg, Goal::escape, true);
         SceneObject& wave2 = object("Wave2", &level);
-        animal(&wave2, "Grey wolf", onGround(-45.0f, 45.0f), Anim::idle, Goal::attack, true);
-        animal(&wave2, "Wild boar", onGround(50.0f, 50.0f), Anim::jump, Goal::none, true);
+        animal(&wave2, "Grey wolf", onGround(-40.0f, -20.0f), Anim::idle, Goal::attack, true);
+        animal(&wave2, "Wild boar", onGround(45.0f, -25.0f), Anim::jump, Goal::none, true);
         referee.waveInfo = {{"Grazers", &wave1, {}}, {"Wolf and boar", &wave2, {}}};
 
         SceneObject& extras = object("Extras", &level);
         animal(&extras, "Brown bear", onGround(70.0f, -20.0f), Anim::attack, Goal::none, false);
-        animal(&extras, "Grey wolf", onGround(-70.0f, -10.0f), Anim::directAttack, Goal::attack, false);
-        animal(&extras, "Whitetail deer", onGround(20.0f, -40.0f), Anim::dead, Goal::none, false);
+        // A predator already on the hunt: it charges the player from the first frame.
+        BuiltAnimal predator =
+            animal(&extras, "Grey wolf", onGround(-70.0f, -10.0f), Anim::directAttack, Goal::attack, false);
+        predator.controller->checkAnimalBehaviour = true;
+        animal(&extras, "Whitetail deer", onGround(30.0f, 20.0f), Anim::dead, Goal::none, false);
         animal(&extras, "Wild boar", onGround(-20.0f, 60.0f), Anim::run, Goal::none, false);
+        // A deer already startled: it runs for the escape point from the first frame.
+        BuiltAnimal startled =
+            animal(&extras, "Whitetail deer", onGround(-15.0f, 40.0f), Anim::idle, Goal::escape, false);
+        startled.controller->checkAnimalBehaviour = true;
+        startled.controller->animalAnim = AnimalController::AnimalAnimations::run;
+        if (startled.agent) startled.agent->speed = startled.controller->runSpeed;
         eagle(extras);
         for (int i = 0; i < opt_.extraAnimals; ++i)
             extra(extras, i);
@@ -300,6 +313,7 @@ private:
     const float laneZ_ = 20.0f;
     SceneObject* startPoint_ = nullptr;
     SceneObject* escape_ = nullptr;
+    JoystickRig joystick_;
 };
 
 } // namespace

@@ -290,7 +290,8 @@ struct LateSystem : EngineSystem {
 };
 struct MakingSystem : EngineSystem {
     void frameStep(float) override {
-        for (int i = 0; i < 4; ++i) Engine::get().system<LateSystem>();
+        for (int i = 0; i < 4; ++i)
+            Engine::get().system<LateSystem>();
     }
 };
 } // namespace

@@ -45,7 +45,7 @@ TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
     EXPECT_EQ(level->waveInfo[0].animalsList.size(), 3u);
     EXPECT_EQ(level->waveInfo[1].animalsList.size(), 2u);
     EXPECT_EQ(level->totalTaregts, 5);
-    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 5u + 10u);
+    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 6u + 10u);
 
     ASSERT_TRUE(engine.findFirst<Eagle>());
     SceneObject* eagle = engine.findFirst<Eagle>()->object().parent(); // the bird's body
@@ -58,7 +58,7 @@ TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
         if (!a->isTarget && a->checkAnimalBehaviour &&
             a->behaviourenum == AnimalController::BehaviourEnum::escape)
             fleeing.emplace_back(a, math::distance(a->transform().position(), escape));
-    EXPECT_EQ(fleeing.size(), 5u) << "half of the extras flee";
+    EXPECT_EQ(fleeing.size(), 6u) << "the startled deer and half of the extras flee";
 
     step(engine, 8.0f);
     EXPECT_EQ(spawner->spawnedAnimalContainer->childCount(), 2);
@@ -122,7 +122,7 @@ TEST(DemoLevel, AHundredExtraAnimalsPlayWithoutFaults) {
     Engine engine;
     buildTestLevel(engine, {.seed = 11, .extraAnimals = 100});
     step(engine, 2.0f);
-    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 5u + 100u + 1u)
+    EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 6u + 100u + 1u)
         << "and the spawner's first boar";
     EXPECT_FALSE(Log::contains("exception"));
 }

@@ -14,7 +14,8 @@ Engine* current = nullptr;
 
 // Systems made while walking (first use inside a hook) join at the end and are walked too.
 template <class F> void Engine::forEachSystem(F&& f) {
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) f(*systemOrder_[i]);
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i)
+        f(*systemOrder_[i]);
 }
 
 Engine::Engine() {

@@ -72,7 +72,8 @@ namespace {
 
 int depthOf(const SceneObject* o) {
     int d = 0;
-    for (; o->parent(); o = o->parent()) ++d;
+    for (; o->parent(); o = o->parent())
+        ++d;
     return d;
 }
 
@@ -82,8 +83,10 @@ bool beforeInHierarchy(const SceneObject* a, const SceneObject* b, const std::ve
     int da = depthOf(a), db = depthOf(b);
     const SceneObject* x = a;
     const SceneObject* y = b;
-    for (; da > db; --da) x = x->parent();
-    for (; db > da; --db) y = y->parent();
+    for (; da > db; --da)
+        x = x->parent();
+    for (; db > da; --db)
+        y = y->parent();
     if (x == y) return depthOf(a) < depthOf(b); // an ancestor comes first
     while (x->parent() != y->parent()) {
         x = x->parent();

@@ -1,0 +1,142 @@
+#include "app/ScenarioQueries.h"
+
+#include "app/ScenarioComparison.h"
+#include "app/ScenarioError.h"
+#include "level/LevelsController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "player/playercontroller.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zeph {
+
+namespace {
+
+std::string fmt(double v) {
+    return ScenarioComparison::format(v);
+}
+
+playercontroller& player() {
+    if (!playercontroller::Obj) throw ScenarioError("the scene has no player body");
+    return *playercontroller::Obj;
+}
+
+LevelsController& level() {
+    if (!LevelsController::_instance) throw ScenarioError("the scene has no level being played");
+    return *LevelsController::_instance;
+}
+
+std::string readText(ScenarioQueries::State& s, const std::string& path) {
+    SceneObject& o = ScenarioQueries::object(*s.engine, path);
+    auto* text = o.get<Text>();
+    if (!text) throw ScenarioError("\"" + path + "\" has no text element");
+    return text->text;
+}
+
+std::string readActive(ScenarioQueries::State& s, const std::string& path) {
+    return ScenarioQueries::object(*s.engine, path).activeInHierarchy() ? "true" : "false";
+}
+
+std::string readPref(ScenarioQueries::State&, const std::string& key) {
+    for (const auto& [k, v] : PreferenceStore::global().all())
+        if (k == key) return v;
+    return "";
+}
+
+std::string readTimeScale(ScenarioQueries::State& s, const std::string&) {
+    return fmt(s.engine->timeScale());
+}
+
+std::string readScene(ScenarioQueries::State& s, const std::string&) {
+    return s.engine->sceneName();
+}
+
+std::string readFov(ScenarioQueries::State&, const std::string&) {
+    Camera* cam = Camera::main();
+    if (!cam) throw ScenarioError("the scene has no main camera");
+    return fmt(cam->fieldOfView);
+}
+
+std::string readHealth(ScenarioQueries::State&, const std::string&) {
+    return fmt(player().hitpoints);
+}
+
+std::string readRemaining(ScenarioQueries::State&, const std::string&) {
+    return fmt(level().remainingTargets);
+}
+
+std::string readTotal(ScenarioQueries::State&, const std::string&) {
+    return fmt(level().totalTaregts);
+}
+
+std::string readLog(ScenarioQueries::State& s, const std::string&) {
+    const auto& lines = Log::lines();
+    if (s.logSeen > lines.size()) s.logSeen = 0; // the log was cleared since
+    std::string out;
+    for (std::size_t i = s.logSeen; i < lines.size(); ++i) {
+        if (i > s.logSeen) out += '\n';
+        out += lines[i];
+    }
+    s.logSeen = lines.size();
+    return out;
+}
+
+} // namespace
+
+const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
+    static const std::vector<Query> queries{
+        {"text", "PATH", readText}, {"active", "PATH", readActive},
+        {"pref", "KEY", readPref},  {"timescale", "", readTimeScale},
+        {"scene", "", readScene},   {"fov", "", readFov},
+        {"health", "", readHealth}, {"remaining", "", readRemaining},
+        {"total", "", readTotal},   {"log", "", readLog},
+    };
+    return queries;
+}
+
+const ScenarioQueries::Query* ScenarioQueries::find(std::string_view name) {
+    for (const auto& q : all())
+        if (q.name == name) return &q;
+    return nullptr;
+}
+
+SceneObject& ScenarioQueries::object(Engine& engine, const std::string& path) {
+    SceneObject* o = path.empty() ? nullptr : engine.find(path);
+    if (!o || o->isDestroyed()) throw ScenarioError("no object at \"" + path + "\"");
+    return *o;
+}
+
+std::string ScenarioQueries::pathOf(const SceneObject& object) {
+    std::string path = object.name;
+    for (const SceneObject* p = object.parent(); p; p = p->parent())
+        path = p->name + "/" + path;
+    return path;
+}
+
+std::string ScenarioQueries::dump(State& state) {
+    Engine& engine = *state.engine;
+    nlohmann::json out;
+    out["scene"] = engine.sceneName();
+    out["time"] = engine.time();
+    out["timescale"] = engine.timeScale();
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : PreferenceStore::global().all())
+        prefs[key] = value;
+    out["prefs"] = prefs;
+    nlohmann::json texts = nlohmann::json::array();
+    for (Text* t : engine.findAll<Text>())
+        if (t->isActiveAndEnabled()) texts.push_back({{"path", pathOf(t->object())}, {"text", t->text}});
+    out["texts"] = texts;
+    out["health"] =
+        playercontroller::Obj ? nlohmann::json(playercontroller::Obj->hitpoints) : nlohmann::json();
+    auto* lvl = LevelsController::_instance;
+    out["remaining"] = lvl ? nlohmann::json(lvl->remainingTargets) : nlohmann::json();
+    out["total"] = lvl ? nlohmann::json(lvl->totalTaregts) : nlohmann::json();
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace zeph

@@ -1,0 +1,57 @@
+#pragma once
+// What a scenario can read from the running game: the queries of `expect` (one table, name to read-out,
+// in ScenarioQueries.cpp) and the state `dump` prints. Every read-out gives text; numbers are formatted
+// by ScenarioComparison::format so that a message shows exactly what was compared.
+//
+//   text PATH    the text of the ui Text element at PATH
+//   active PATH  "true" when the object at PATH is active in the hierarchy, else "false"
+//   pref KEY     the saved value of KEY as text; "" when the key is not saved
+//   timescale    the world time scale
+//   scene        the name of the loaded scene
+//   fov          the main camera's field of view, degrees
+//   health       the player's hitpoints
+//   remaining    targets the level still wants killed
+//   total        targets of the level
+//   log          the log lines since the previous `expect log` (or the start), joined by newlines
+//
+// A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no main
+// camera) throws ScenarioError: the script does not fit the scene.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeph {
+
+class Engine;
+class SceneObject;
+
+class ScenarioQueries {
+public:
+    // What read-outs share across a run.
+    struct State {
+        Engine* engine = nullptr;
+        std::size_t logSeen = 0; // log lines already returned by `log`
+    };
+    using Read = std::string (*)(State& state, const std::string& argument);
+    struct Query {
+        std::string_view name;
+        std::string_view argument; // what the argument is ("PATH", "KEY"); empty: the query takes none
+        Read read;
+    };
+
+    static const std::vector<Query>& all();
+    // The query of that name, or nullptr.
+    static const Query* find(std::string_view name);
+
+    // One JSON object: scene, time (game seconds), timescale, prefs (every saved key), texts (every active
+    // text element: path and text), health, remaining and total (null when the scene has no player or level).
+    static std::string dump(State& state);
+
+    // The object at PATH (Engine::find: a name, or names joined by "/" from a root); throws when none.
+    static SceneObject& object(Engine& engine, const std::string& path);
+    // Names from the root joined by "/".
+    static std::string pathOf(const SceneObject& object);
+};
+
+} // namespace zeph

@@ -1,0 +1,215 @@
+#include "app/ScenarioRunner.h"
+
+#include "app/ScenarioError.h"
+#include "platform/core/Engine.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/Touch.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "player/CameraControllesAssaults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <ostream>
+#include <string_view>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+// Prints a value that may hold several lines, each under the first.
+void printValue(std::ostream& os, std::string_view label, const std::string& value) {
+    os << "  " << label << value.substr(0, value.find('\n'));
+    for (std::size_t at = value.find('\n'); at != std::string::npos;) {
+        std::size_t next = value.find('\n', at + 1);
+        os << "\n" << std::string(label.size() + 2, ' ') << value.substr(at + 1, next - at - 1);
+        at = next;
+    }
+    os << "\n";
+}
+} // namespace
+
+ScenarioRunner::ScenarioRunner(Engine& engine, std::string scriptName, std::ostream& out, std::ostream& err)
+    : engine_(engine), name_(std::move(scriptName)), out_(out), err_(err), input_(ScriptedInput::install()) {
+    state_.engine = &engine;
+}
+
+int ScenarioRunner::report(std::ostream& err, const std::string& scriptName, const ScenarioError& e) {
+    err << scriptName;
+    if (e.line > 0) err << ":" << e.line;
+    err << ": error: " << e.what() << "\n";
+    return error;
+}
+
+int ScenarioRunner::run(const ScenarioScript& script) {
+    for (const auto& c : script.commands) {
+        try {
+            if (!execute(c)) return failed;
+        } catch (const ScenarioError& e) {
+            report(err_, name_, ScenarioError(e.what(), c.line));
+            err_ << "  in: " << c.text << "\n";
+            return error;
+        } catch (const std::exception& e) {
+            report(err_, name_,
+                   ScenarioError(std::string("the line could not be played: ") + e.what(), c.line));
+            err_ << "  in: " << c.text << "\n";
+            return error;
+        }
+    }
+    out_ << "scenario passed: " << held_ << (held_ == 1 ? " expectation" : " expectations") << " held\n";
+    return passed;
+}
+
+bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
+    using Kind = ScenarioScript::Kind;
+    switch (c.kind) {
+    case Kind::wait:
+        engine_.runFor(static_cast<float>(c.seconds), frameTime);
+        break;
+    case Kind::frames:
+        for (int i = 0; i < c.count; ++i)
+            frame();
+        break;
+    case Kind::tap:
+    case Kind::press:
+    case Kind::release:
+        pointer(c);
+        break;
+    case Kind::touch:
+        touch(c);
+        break;
+    case Kind::drag:
+        drag(c);
+        break;
+    case Kind::key:
+        input_.key(c.keyName, c.down);
+        break;
+    case Kind::aim:
+        aim(engine_, c.path);
+        break;
+    case Kind::expect:
+        return expect(c);
+    case Kind::dump:
+        out_ << ScenarioQueries::dump(state_) << "\n";
+        out_.flush();
+        break;
+    }
+    return true;
+}
+
+bool ScenarioRunner::expect(const ScenarioScript::Command& c) {
+    const ScenarioQueries::Query* q = ScenarioQueries::find(c.query);
+    std::string actual = q->read(state_, c.argument);
+    if (ScenarioComparison::holds(actual, c.op, c.value)) {
+        ++held_;
+        return true;
+    }
+    std::string expectation = c.query + (c.argument.empty() ? "" : " " + c.argument) + " " +
+                              std::string(ScenarioComparison::name(c.op)) + " " + c.value;
+    err_ << name_ << ":" << c.line << ": expectation failed: " << c.text << "\n";
+    printValue(err_, "expected: ", expectation);
+    printValue(err_, "actual:   ", actual);
+    return false;
+}
+
+void ScenarioRunner::fingerDown(int finger) {
+    if (!down_.insert(finger).second)
+        throw ScenarioError("finger " + std::to_string(finger) + " is already down");
+}
+
+void ScenarioRunner::fingerUp(int finger) {
+    if (down_.erase(finger) == 0) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+}
+
+void ScenarioRunner::frame() {
+    engine_.frame(frameTime);
+}
+
+void ScenarioRunner::touch(const ScenarioScript::Command& c) {
+    auto phase = static_cast<TouchPhase>(c.phase);
+    Vec2 at(static_cast<float>(c.x0), static_cast<float>(c.y0));
+    switch (phase) {
+    case TouchPhase::began:
+        fingerDown(c.count);
+        break;
+    case TouchPhase::moved:
+    case TouchPhase::stationary:
+        if (!down_.count(c.count)) throw ScenarioError("finger " + std::to_string(c.count) + " is not down");
+        break;
+    case TouchPhase::ended:
+    case TouchPhase::cancelled:
+        fingerUp(c.count);
+        break;
+    }
+    input_.touch(c.count, phase, at);
+}
+
+void ScenarioRunner::pointer(const ScenarioScript::Command& c) {
+    using Kind = ScenarioScript::Kind;
+    Vec2 at = screenCentre(engine_, c.path);
+    if (c.kind != Kind::release) {
+        fingerDown(pointerFinger);
+        input_.touch(pointerFinger, TouchPhase::began, at);
+        frame();
+    }
+    if (c.kind != Kind::press) {
+        fingerUp(pointerFinger);
+        input_.touch(pointerFinger, TouchPhase::ended, at);
+        frame();
+    }
+}
+
+void ScenarioRunner::drag(const ScenarioScript::Command& c) {
+    Vec2 from(static_cast<float>(c.x0), static_cast<float>(c.y0));
+    Vec2 to(static_cast<float>(c.x1), static_cast<float>(c.y1));
+    int steps = std::max(1, static_cast<int>(std::ceil(c.seconds / frameTime - 1e-6)));
+    fingerDown(c.count);
+    input_.touch(c.count, TouchPhase::began, from);
+    frame();
+    for (int i = 1; i <= steps; ++i) {
+        input_.touch(c.count, TouchPhase::moved, from + (to - from) * (static_cast<float>(i) / steps));
+        frame();
+    }
+    fingerUp(c.count);
+    input_.touch(c.count, TouchPhase::ended, to);
+    frame();
+}
+
+Vec2 ScenarioRunner::screenCentre(Engine& engine, const std::string& path) {
+    SceneObject& o = ScenarioQueries::object(engine, path);
+    auto* rect = o.get<RectTransform>();
+    if (!rect) throw ScenarioError("\"" + path + "\" is not an interface element");
+    return rect->screenRect().center();
+}
+
+void ScenarioRunner::aim(Engine& engine, const std::string& path) {
+    Vec3 target = ScenarioQueries::object(engine, path).transform().position();
+    CameraControllesAssaults* look = CameraControllesAssaults::myScript;
+    if (look && look->object().isDestroyed()) look = nullptr;
+    Transform* eye = look ? &look->transform() : nullptr;
+    if (!eye) {
+        Camera* main = Camera::main();
+        if (!main) throw ScenarioError("the scene has no camera to aim");
+        eye = &main->transform();
+    }
+    Vec3 direction = target - eye->position();
+    if (glm::length(direction) < 1e-4f) throw ScenarioError("\"" + path + "\" is where the camera is");
+    if (!look) {
+        eye->lookAt(target);
+        return;
+    }
+    // The look camera applies (pitch, yaw) in its parent's frame and eases toward its accumulators: set
+    // the accumulators, the eased values and the camera itself, so that its next frame keeps the aim.
+    Vec3 local = eye->parent() ? eye->parent()->inverseTransformDirection(direction) : direction;
+    float yaw = glm::degrees(std::atan2(local.x, local.z));
+    float up = glm::degrees(std::atan2(local.y, std::hypot(local.x, local.z)));
+    float turn = yaw - look->rotationX;
+    turn -= 360.0f * std::round(turn / 360.0f); // the short way round from the yaw it holds
+    look->rotationX += turn;
+    look->rotationY = up;
+    look->FinalRotWithLerp = {look->rotationX, look->rotationY, 0.0f};
+    eye->setLocalEulerAngles({look->extraXVal - look->rotationY, look->rotationX + look->extraYVal, 0.0f});
+}
+
+} // namespace zeph

@@ -1,0 +1,70 @@
+#pragma once
+// Plays a parsed scenario against the loaded scene, through the same input path a player uses: the
+// scripted input backend feeds the input system, and the event system turns fingers into pointer events.
+//
+// Frames are 1/60 s of real time. The raw input commands (touch, key) queue their event for the next
+// frame that runs; the pointer commands run the frames they need: a tap is down in one frame and up in
+// the next, press and release run one frame each, and a drag runs its down frame, one frame per 1/60 s
+// of movement and its lift frame. Pointer commands use finger 0 unless a drag names another; a finger
+// that is already down cannot go down again, and one that is not down cannot move or lift.
+//
+// run() returns 0 when every expectation held, 1 at the first that did not (after printing the line, the
+// expectation and the actual value to `err`), 2 when a line cannot be played (printed the same way).
+#include "app/ScenarioQueries.h"
+#include "app/ScenarioScript.h"
+#include "platform/core/Math.h"
+
+#include <iosfwd>
+#include <set>
+#include <string>
+
+namespace zeph {
+
+class Engine;
+class ScenarioError;
+class ScriptedInput;
+
+class ScenarioRunner {
+public:
+    static constexpr float frameTime = 1.0f / 60.0f;
+    static constexpr int pointerFinger = 0;
+    static constexpr int passed = 0;
+    static constexpr int failed = 1;
+    static constexpr int error = 2;
+
+    // Installs a fresh scripted input backend on the engine's input system. `scriptName` prefixes messages.
+    ScenarioRunner(Engine& engine, std::string scriptName, std::ostream& out, std::ostream& err);
+
+    int run(const ScenarioScript& script);
+    // Prints a ScenarioError as run() does ("NAME:LINE: error: ...") and returns its exit code.
+    static int report(std::ostream& err, const std::string& scriptName, const ScenarioError& e);
+
+    int expectationsHeld() const { return held_; }
+
+    // The centre of an interface element in screen pixels; throws when PATH is no interface element.
+    static Vec2 screenCentre(Engine& engine, const std::string& path);
+    // Turns the look camera (or, without one, the main camera's object) at once to face the object at PATH.
+    static void aim(Engine& engine, const std::string& path);
+
+private:
+    // False when an expectation did not hold.
+    bool execute(const ScenarioScript::Command& c);
+    bool expect(const ScenarioScript::Command& c);
+    void touch(const ScenarioScript::Command& c);
+    void pointer(const ScenarioScript::Command& c);
+    void drag(const ScenarioScript::Command& c);
+    void fingerDown(int finger);
+    void fingerUp(int finger);
+    void frame();
+
+    Engine& engine_;
+    std::string name_;
+    std::ostream& out_;
+    std::ostream& err_;
+    ScriptedInput& input_;
+    ScenarioQueries::State state_;
+    std::set<int> down_; // fingers the script holds down
+    int held_ = 0;
+};
+
+} // namespace zeph

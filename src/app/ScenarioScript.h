@@ -1,0 +1,57 @@
+#pragma once
+// A scenario script, parsed: one command a line, words separated by blanks, "#" outside quotes starting a
+// comment, "double quotes" holding blanks (\" and \\ inside them stand for " and \). Parsing checks the
+// whole script before any of it runs: command names, the number of words, numbers, touch phases, key
+// names, comparison operators and query names; what only the running scene can tell (paths) is checked
+// when the line runs.
+//
+//   wait S                      frames of 1/60 s until S real seconds have passed
+//   frames N                    N frames
+//   tap PATH | press PATH | release PATH
+//                               a finger down and up, down, or up at the centre of an interface element
+//   touch ID PHASE X Y          a raw finger for the next frame (began moved stationary ended cancelled)
+//   drag X0 Y0 X1 Y1 S [ID]     a finger down, moved frame by frame over S seconds, lifted
+//   key NAME down|up            a key for the next frame (escape is the back key)
+//   aim PATH                    the look camera faces a scene object at once
+//   expect QUERY [ARG] OP VALUE OP one of == != < <= > >= ~ (contains); queries in ScenarioQueries
+//   dump                        one JSON object with the state of the game
+#include "app/ScenarioComparison.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeph {
+
+class ScenarioScript {
+public:
+    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, dump };
+
+    struct Command {
+        Kind kind = Kind::dump;
+        int line = 0;         // 1-based
+        std::string text;     // the line as written, without its comment and outer blanks
+        std::string path;     // tap, press, release, aim: the element or object
+        double seconds = 0.0; // wait, drag
+        int count = 0;        // frames: frames; touch, drag: finger id
+        int phase = 0;        // touch: a TouchPhase
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch: x0, y0; drag: both ends (screen pixels)
+        std::string keyName;
+        bool down = false; // key
+        std::string query; // expect
+        std::string argument;
+        ScenarioComparison::Op op = ScenarioComparison::Op::equal;
+        std::string value;
+    };
+
+    // Throws ScenarioError naming the line for anything that cannot be played.
+    static ScenarioScript parse(std::string_view text);
+    // Reads and parses a file; a file that cannot be read is a ScenarioError too.
+    static ScenarioScript load(const std::string& path);
+    // The words of one line: blanks separate them, quotes hold blanks, "#" outside quotes ends the line.
+    static std::vector<std::string> split(std::string_view line, int lineNumber = 0);
+
+    std::vector<Command> commands;
+};
+
+} // namespace zeph

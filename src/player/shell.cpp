@@ -1,0 +1,21 @@
+#include "player/shell.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/CopyMap.h"
+
+namespace zeph {
+
+void shell::awake() {
+    if (!myAudioSource) myAudioSource = object().get<AudioSource>();
+}
+
+void shell::onCopied(const CopyMap& map) {
+    map.remap(myAudioSource);
+}
+
+void shell::onTriggerEnter(Collider&) {
+    if (!sound::isSilent(myAudioSource.get())) return;
+    sound::play(myAudioSource.get(), sound::pick(shellsounds));
+}
+
+} // namespace zeph

@@ -1,0 +1,169 @@
+#include "app/ScenarioScript.h"
+#include "app/ScenarioError.h"
+#include "platform/input/Touch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+using Kind = ScenarioScript::Kind;
+using Op = ScenarioComparison::Op;
+
+ScenarioScript::Command only(const std::string& line) {
+    ScenarioScript s = ScenarioScript::parse(line);
+    EXPECT_EQ(s.commands.size(), 1u) << line;
+    return s.commands.empty() ? ScenarioScript::Command{} : s.commands.front();
+}
+
+TEST(ScenarioScriptSplit, BlanksSeparateQuotesHoldAndHashEndsTheLine) {
+    using W = std::vector<std::string>;
+    EXPECT_EQ(ScenarioScript::split("  tap \tHUD/Go  "), (W{"tap", "HUD/Go"}));
+    EXPECT_EQ(ScenarioScript::split(R"(expect text "HUD/Help Text" == "Hunt the five")"),
+              (W{"expect", "text", "HUD/Help Text", "==", "Hunt the five"}));
+    EXPECT_EQ(ScenarioScript::split(R"(expect text X == "")"), (W{"expect", "text", "X", "==", ""}));
+    EXPECT_EQ(ScenarioScript::split(R"(expect log ~ "say \"hi\" \\ bye")"),
+              (W{"expect", "log", "~", R"(say "hi" \ bye)"}));
+    EXPECT_EQ(ScenarioScript::split("wait 1 # settle first"), (W{"wait", "1"}));
+    EXPECT_EQ(ScenarioScript::split("wait 1# glued"), (W{"wait", "1"}));
+    EXPECT_EQ(ScenarioScript::split(R"(expect log ~ "a # b")"), (W{"expect", "log", "~", "a # b"}));
+    EXPECT_EQ(ScenarioScript::split("   # only a comment"), W{});
+    EXPECT_EQ(ScenarioScript::split("dump\r"), (W{"dump"}));
+}
+
+TEST(ScenarioScriptParse, ReadsEveryCommand) {
+    auto wait = only("wait 1.5");
+    EXPECT_EQ(wait.kind, Kind::wait);
+    EXPECT_DOUBLE_EQ(wait.seconds, 1.5);
+
+    auto frames = only("frames 3");
+    EXPECT_EQ(frames.kind, Kind::frames);
+    EXPECT_EQ(frames.count, 3);
+
+    for (auto [line, kind] :
+         {std::pair{"tap HUD/Go", Kind::tap}, std::pair{"press HUD/Go", Kind::press},
+          std::pair{"release HUD/Go", Kind::release}, std::pair{"aim HUD/Go", Kind::aim}}) {
+        auto c = only(line);
+        EXPECT_EQ(c.kind, kind) << line;
+        EXPECT_EQ(c.path, "HUD/Go") << line;
+    }
+
+    auto touch = only("touch 2 moved 10.5 -3");
+    EXPECT_EQ(touch.kind, Kind::touch);
+    EXPECT_EQ(touch.count, 2);
+    EXPECT_EQ(touch.phase, static_cast<int>(TouchPhase::moved));
+    EXPECT_DOUBLE_EQ(touch.x0, 10.5);
+    EXPECT_DOUBLE_EQ(touch.y0, -3.0);
+
+    auto drag = only("drag 0 10 100 50 0.5");
+    EXPECT_EQ(drag.kind, Kind::drag);
+    EXPECT_EQ(drag.count, 0); // finger 0 unless named
+    EXPECT_DOUBLE_EQ(drag.y0, 10.0);
+    EXPECT_DOUBLE_EQ(drag.x1, 100.0);
+    EXPECT_DOUBLE_EQ(drag.y1, 50.0);
+    EXPECT_DOUBLE_EQ(drag.seconds, 0.5);
+    EXPECT_EQ(only("drag 0 0 1 1 0 4").count, 4);
+
+    auto key = only("key Escape down");
+    EXPECT_EQ(key.kind, Kind::key);
+    EXPECT_EQ(key.keyName, "Escape");
+    EXPECT_TRUE(key.down);
+    EXPECT_FALSE(only("key left_shift up").down);
+
+    EXPECT_EQ(only("dump").kind, Kind::dump);
+}
+
+TEST(ScenarioScriptParse, ReadsExpectationsWithAndWithoutAnArgument) {
+    auto text = only(R"(expect text "HUD/Help Text" ~ "the five")");
+    EXPECT_EQ(text.kind, Kind::expect);
+    EXPECT_EQ(text.query, "text");
+    EXPECT_EQ(text.argument, "HUD/Help Text");
+    EXPECT_EQ(text.op, Op::contains);
+    EXPECT_EQ(text.value, "the five");
+
+    auto remaining = only("expect remaining <= 5   # two waves");
+    EXPECT_EQ(remaining.query, "remaining");
+    EXPECT_EQ(remaining.argument, "");
+    EXPECT_EQ(remaining.op, Op::lessOrEqual);
+    EXPECT_EQ(remaining.value, "5");
+    EXPECT_EQ(remaining.text, "expect remaining <= 5"); // messages quote the line without its comment
+
+    EXPECT_EQ(only(R"(expect log ~ "a # b")").text, R"(expect log ~ "a # b")");
+    EXPECT_EQ(only("expect pref totalCoins >= 100").argument, "totalCoins");
+}
+
+TEST(ScenarioScriptParse, CountsLinesThroughBlanksAndComments) {
+    ScenarioScript s =
+        ScenarioScript::parse("# demo\n\nexpect scene == TestLevel\n   \nwait 1 # settle\ndump");
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].line, 3);
+    EXPECT_EQ(s.commands[1].line, 5);
+    EXPECT_EQ(s.commands[2].line, 6);
+    EXPECT_TRUE(ScenarioScript::parse("").commands.empty());
+    EXPECT_TRUE(ScenarioScript::parse("\n\n# nothing\n").commands.empty());
+}
+
+struct BadLine {
+    const char* line;
+    const char* message; // part of the error
+};
+
+class ScenarioScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ScenarioScriptErrors, NameTheLineAndTheFault) {
+    const BadLine& bad = GetParam();
+    // The bad line comes third, after a good line and a comment.
+    std::string script = "wait 1\n# comment\n" + std::string(bad.line) + "\ndump\n";
+    try {
+        ScenarioScript::parse(script);
+        FAIL() << "parsed: " << bad.line;
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.line, 3) << bad.line;
+        EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos)
+            << bad.line << " gave: " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScenarioScriptErrors,
+    ::testing::Values(
+        BadLine{"jump 3", "unknown command \"jump\""}, BadLine{"Wait 1", "unknown command \"Wait\""},
+        BadLine{"wait", "wrong number of words; the command is: wait SECONDS"},
+        BadLine{"wait 1 2", "wrong number of words"}, BadLine{"wait soon", "bad number \"soon\""},
+        BadLine{"wait -1", "cannot be negative"}, BadLine{"wait nan", "bad number"},
+        BadLine{"wait inf", "bad number"}, BadLine{"frames 1.5", "whole number"},
+        BadLine{"frames -2", "whole number of at least 0"}, BadLine{"frames 1e12", "whole number"},
+        BadLine{"tap", "wrong number of words; the command is: tap PATH"},
+        BadLine{"touch 1 pressed 0 0", "unknown touch phase \"pressed\""},
+        BadLine{"touch -1 began 0 0", "whole number of at least 0"},
+        BadLine{"touch 1 began 0", "wrong number of words"}, BadLine{"touch 1 began x 0", "bad number \"x\""},
+        BadLine{"drag 0 0 10 10", "wrong number of words"},
+        BadLine{"drag 0 0 10 10 -1", "cannot be negative"},
+        BadLine{"drag 0 0 10 10 1 one", "bad number \"one\""},
+        BadLine{"key hyperspace down", "unknown key \"hyperspace\""},
+        BadLine{"key a sideways", "\"down\" or \"up\""},
+        BadLine{"expect colour == red", "unknown query \"colour\""},
+        BadLine{"expect", "wrong number of words"},
+        BadLine{"expect text == x", "the command is: expect text PATH OP VALUE"},
+        BadLine{"expect remaining 5 == 5", "the command is: expect remaining OP VALUE"},
+        BadLine{"expect remaining = 5", "unknown comparison \"=\""},
+        BadLine{"expect remaining ==", "wrong number of words"},
+        BadLine{"expect text X == \"open", "quote is not closed"},
+        BadLine{"dump now", "wrong number of words"}));
+
+TEST(ScenarioScriptLoad, AMissingFileIsAnError) {
+    try {
+        ScenarioScript::load("/nonexistent/zephrallo/script.scenario");
+        FAIL();
+    } catch (const ScenarioError& e) {
+        EXPECT_EQ(e.line, 0);
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/zephrallo/script.scenario"), std::string::npos);
+    }
+    EXPECT_THROW(ScenarioScript::load("/tmp"), ScenarioError); // a folder is no script
+}
+
+} // namespace
+} // namespace zeph
