@@ -1,6 +1,7 @@
 // The cost of one frame of the demo level with many animals roaming and fleeing: behaviours, physics
 // steps and navigation together, at the headless frame time of 1/60 s. Also counts heap allocations per
-// frame once the level has warmed up.
+// frame once the level has warmed up. The level's endless spawner is off, so that the figures are those
+// of a steady state.
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -52,6 +53,8 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     zeph::Engine engine;
     zeph::TestLevelOptions options;
     options.extraAnimals = static_cast<int>(state.range(0));
+    // The spawner makes a new boar every 5 s without end: a level that grows, not a steady state.
+    options.spawner = false;
     zeph::buildTestLevel(engine, options);
     // Warm up: presets act, roaming and flight begin, pools and queues reach their size.
     engine.runFor(10.0f, frameTime);

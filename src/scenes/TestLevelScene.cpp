@@ -240,7 +240,7 @@ private:
         for (int i = 0; i < opt_.extraAnimals; ++i)
             extra(extras, i);
 
-        spawner(level);
+        if (opt_.spawner) spawner(level);
     }
 
     void extra(SceneObject& parent, int i) {

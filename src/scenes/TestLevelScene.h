@@ -19,6 +19,8 @@ struct TestLevelOptions {
     int extraAnimals = 0;
     int level = 1;     // 1 or 2
     int timeLimit = 0; // seconds; level 1 becomes time-based when above 0
+    // Level 1's spawner sends a new boar across every 5 s, for ever (off for steady-state measurements).
+    bool spawner = true;
     // Bake the navigation mesh at the end of the build. Leave it off when the build runs as a scene of
     // the build list: the scene load bakes.
     bool bakeNavMesh = true;

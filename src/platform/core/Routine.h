@@ -12,6 +12,7 @@
 // A routine runs at once up to its first wait; the frame loop resumes it on the main thread when its
 // wait is over. It ends when its object is deactivated or destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -37,6 +38,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Routine frames come from a small recycling pool: some behaviours start a routine every frame, and
+        // a frame must not go to the heap in steady state.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
