@@ -44,21 +44,13 @@ void GenericShooter_Assault::start() {
 }
 
 void GenericShooter_Assault::onstart() {
-    if (myAudioSource) myAudioSource->stop();
-    if (fireAudioSource) fireAudioSource->stop();
-    retract = false;
-    if (weaponRoot)
-        if (auto* anim = weaponRoot->get<Animator>()) anim->setBool("twohanded", twohanded);
-    if (rayfirer)
-        if (auto* firePoint = rayfirer->get<raycastfire>()) firePoint->projectilecount = projectilecount;
+    prepareToReady();
     setAnimCount(0);
     if (isreloading) {
         reload();
         return;
     }
-    if (clipShell) clipShell->setActive(true);
-    if (myAudioSource) myAudioSource->volume = 1.0f;
-    sound::play(myAudioSource.get(), readySound, 1.0f, 0.0f);
+    showReady();
     canfire = true;
 }
 

@@ -19,13 +19,6 @@ namespace zeph {
 
 namespace {
 
-Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
-    Vec3 d = target - current;
-    float length = glm::length(d);
-    if (length <= maxDelta || length == 0.0f) return target;
-    return current + d / length * maxDelta;
-}
-
 void showRenderer(SceneObject* o, bool on) {
     if (!o) return;
     if (auto* r = o->get<Renderer>()) r->setEnabled(on);
@@ -105,7 +98,7 @@ void genericShooter::start() {
     if (muzzle) muzzle->setActive(false);
 }
 
-void genericShooter::onstart() {
+void genericShooter::prepareToReady() {
     if (myAudioSource) myAudioSource->stop();
     if (fireAudioSource) fireAudioSource->stop();
     retract = false;
@@ -113,15 +106,23 @@ void genericShooter::onstart() {
         if (auto* anim = weaponRoot->get<Animator>()) anim->setBool("twohanded", twohanded);
     if (rayfirer)
         if (auto* firePoint = rayfirer->get<raycastfire>()) firePoint->projectilecount = projectilecount;
+}
+
+void genericShooter::showReady() {
+    if (clipShell) clipShell->setActive(true);
+    if (myAudioSource) myAudioSource->volume = 1.0f;
+    sound::play(myAudioSource.get(), readySound, 1.0f, 0.0f);
+}
+
+void genericShooter::onstart() {
+    prepareToReady();
     ClipPlayer* clips = clipPlayer();
     if (clips) clips->stop();
     if (isreloading) {
         reload();
         return;
     }
-    if (clipShell) clipShell->setActive(true);
-    if (myAudioSource) myAudioSource->volume = 1.0f;
-    sound::play(myAudioSource.get(), readySound, 1.0f, 0.0f);
+    showReady();
     if (clips) {
         clips->speed = 1.0f;
         clips->play(readyAnim);
@@ -141,7 +142,7 @@ void genericShooter::update() {
     easeFieldsOfView(dt);
     if (retract) {
         canfire = false;
-        transform().setLocalPosition(moveTowards(transform().localPosition(), retractPos, 5.0f * dt));
+        transform().setLocalPosition(math::moveTowards(transform().localPosition(), retractPos, 5.0f * dt));
     }
     aimOrHip(dt);
     ammunition();
@@ -168,12 +169,13 @@ void genericShooter::aimOrHip(float dt) {
     if (sway) sway->doaim = aiming;
     if (aiming) {
         transform().setLocalPosition(
-            moveTowards(transform().localPosition(), aimposition, rates_.aimSpeed * speed * dt));
+            math::moveTowards(transform().localPosition(), aimposition, rates_.aimSpeed * speed * dt));
         requestView(true);
         nextField = aimFOV;
         weaponnextfield = weaponaimFOV;
     } else {
-        transform().setLocalPosition(moveTowards(transform().localPosition(), normalposition, speed * dt));
+        transform().setLocalPosition(
+            math::moveTowards(transform().localPosition(), normalposition, speed * dt));
         requestView(false);
         nextField = normalFOV;
         weaponnextfield = weaponnormalFOV;

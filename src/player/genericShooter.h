@@ -126,6 +126,10 @@ protected:
     int takeRounds();
     void tutorialStep();
     void playFireSound();
+    // The parts of readying a gun both variants share: sounds stopped, the two-handed pose, the
+    // fire point's projectile count; then the magazine shown and the ready sound.
+    void prepareToReady();
+    void showReady();
 
 private:
     void easeFieldsOfView(float dt);

@@ -24,17 +24,6 @@
 
 namespace zeph {
 
-namespace {
-
-Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
-    Vec3 d = target - current;
-    float length = glm::length(d);
-    if (length <= maxDelta || length == 0.0f) return target;
-    return current + d / length * maxDelta;
-}
-
-} // namespace
-
 playercontroller::playercontroller() {
     bind("ResetEverything", &playercontroller::ResetEverything);
     bind("Enablefinalbulletnow", &playercontroller::Enablefinalbulletnow);
@@ -265,9 +254,11 @@ void playercontroller::sideStep(float dt) {
         LevelsController::_instance ? LevelsController::_instance->transform().localPosition().x : 0.0f;
     const Vec3 local = cam.localPosition();
     if (moveRight && cam.position().x < xValue.x + maxMoveAmount)
-        cam.setLocalPosition(moveTowards(local, {levelX + maxMoveAmount, local.y, local.z}, movespeed * dt));
+        cam.setLocalPosition(
+            math::moveTowards(local, {levelX + maxMoveAmount, local.y, local.z}, movespeed * dt));
     if (moveLeft && cam.position().x > xValue.x - maxMoveAmount)
-        cam.setLocalPosition(moveTowards(local, {levelX - maxMoveAmount, local.y, local.z}, movespeed * dt));
+        cam.setLocalPosition(
+            math::moveTowards(local, {levelX - maxMoveAmount, local.y, local.z}, movespeed * dt));
 }
 
 void playercontroller::footstep() {

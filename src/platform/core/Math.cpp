@@ -65,6 +65,13 @@ float moveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
+    Vec3 d = target - current;
+    float length = glm::length(d);
+    if (length <= maxDelta || length == 0.0f) return target;
+    return current + d / length * maxDelta;
+}
+
 float clamp(float v, float lo, float hi) {
     return std::clamp(v, lo, hi);
 }

@@ -35,6 +35,8 @@ float distance(const Vec3& a, const Vec3& b);
 // Spherical interpolation of rotations, t clamped to [0, 1].
 Quat slerp(const Quat& a, const Quat& b, float t);
 float moveTowards(float current, float target, float maxDelta);
+// A point moved toward `target` by at most `maxDelta` metres.
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float clamp(float v, float lo, float hi);
 float lerp(float a, float b, float t);
 
