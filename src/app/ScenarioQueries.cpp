@@ -3,11 +3,13 @@
 #include "app/ScenarioComparison.h"
 #include "app/ScenarioError.h"
 #include "level/LevelsController.h"
+#include "level/UIcontrol.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "player/genericShooter.h"
 #include "player/playercontroller.h"
 
 #include <nlohmann/json.hpp>
@@ -73,6 +75,35 @@ std::string readTotal(ScenarioQueries::State&, const std::string&) {
     return fmt(level().totalTaregts);
 }
 
+// The player's eye: the body walks with the stick, the camera side-steps on the arrows.
+std::string readPosition(ScenarioQueries::State&, const std::string& axis) {
+    playercontroller& body = player();
+    const Vec3 p = body.mycamera ? body.mycamera->transform().position() : body.transform().position();
+    if (axis == "x") return fmt(p.x);
+    if (axis == "y") return fmt(p.y);
+    if (axis == "z") return fmt(p.z);
+    throw ScenarioError("position takes x, y or z, not \"" + axis + "\"");
+}
+
+genericShooter& gun() {
+    if (!genericShooter::myScript) throw ScenarioError("the player holds no gun");
+    return *genericShooter::myScript;
+}
+
+std::string readAmmo(ScenarioQueries::State&, const std::string&) {
+    return fmt(gun().currentammo);
+}
+
+std::string readReserve(ScenarioQueries::State&, const std::string&) {
+    return fmt(gun().ammo);
+}
+
+std::string readOutcome(ScenarioQueries::State&, const std::string&) {
+    UIcontrol* hud = UIcontrol::Obj;
+    if (!hud) throw ScenarioError("the scene has no HUD");
+    return hud->isLevelComplete ? "complete" : hud->isLevelFail ? "fail" : "playing";
+}
+
 std::string readLog(ScenarioQueries::State& s, const std::string&) {
     const auto& lines = Log::lines();
     if (s.logSeen > lines.size()) s.logSeen = 0; // the log was cleared since
@@ -89,11 +120,13 @@ std::string readLog(ScenarioQueries::State& s, const std::string&) {
 
 const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
     static const std::vector<Query> queries{
-        {"text", "PATH", readText}, {"active", "PATH", readActive},
-        {"pref", "KEY", readPref},  {"timescale", "", readTimeScale},
-        {"scene", "", readScene},   {"fov", "", readFov},
-        {"health", "", readHealth}, {"remaining", "", readRemaining},
-        {"total", "", readTotal},   {"log", "", readLog},
+        {"text", "PATH", readText},         {"active", "PATH", readActive},
+        {"pref", "KEY", readPref},          {"timescale", "", readTimeScale},
+        {"scene", "", readScene},           {"fov", "", readFov},
+        {"health", "", readHealth},         {"remaining", "", readRemaining},
+        {"total", "", readTotal},           {"log", "", readLog},
+        {"position", "AXIS", readPosition}, {"ammo", "", readAmmo},
+        {"reserve", "", readReserve},       {"outcome", "", readOutcome},
     };
     return queries;
 }

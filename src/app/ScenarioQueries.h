@@ -12,10 +12,15 @@
 //   health       the player's hitpoints
 //   remaining    targets the level still wants killed
 //   total        targets of the level
+//   position A   the player's eye (the look camera) in world metres on axis A: x, y or z
+//   ammo         rounds in the magazine of the gun in hand
+//   reserve      reserve rounds of the gun in hand
+//   outcome      "complete", "fail" or "playing"
 //   log          the log lines since the previous `expect log` (or the start), joined by newlines
 //
 // A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no main
-// camera) throws ScenarioError: the script does not fit the scene.
+// camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the script does not fit the
+// scene.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -5,8 +5,11 @@
 #include "level/WaveDisplayPatch.h"
 #include "menu/Checkslidervalue.h"
 #include "menu/UpgradeGuns.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
@@ -50,6 +53,7 @@ void UIcontrol::onCopied(const CopyMap& map) {
         map.remap(*t);
     for (auto* i : {&Crosshair, &Sniperscope, &Healthvalue, &Hiteffect})
         map.remap(*i);
+    map.remap(Othersoundsource);
     allAnimals.clear();
 }
 
@@ -122,6 +126,67 @@ void UIcontrol::CheckControlButtons() {
 void UIcontrol::UpdateCoinsText() {
     totalCoinsTxt = std::to_string(PreferenceStore::global().getInt(GameEnum::totalCoins, 0));
     totalScoreTxt = totalCoinsTxt;
+}
+
+void UIcontrol::Shootnow() {
+    Enableshoot = true;
+    Haptics::play(HapticType::heavyImpact);
+}
+
+// The tutorial's steps for the fire, scope, jump and crouch buttons come with its button locks.
+void UIcontrol::Stopshootnow() {
+    Enableshoot = false;
+}
+
+void UIcontrol::CheckZoomstatus() {
+    Enablezoom = !Enablezoom;
+    if (Crosshair) Crosshair->object().setActive(!Enablezoom);
+    Playothersoundsource(Enablezoom ? 1 : 0);
+    Haptics::play(HapticType::softImpact);
+}
+
+void UIcontrol::CheckCrouchStatus() {
+    setCrouch(!CheckCrouch);
+}
+
+void UIcontrol::setCrouch(bool crouch) {
+    CheckCrouch = crouch;
+    if (playercontroller* body = playercontroller::Obj; body && body->Playercamanim)
+        body->Playercamanim->setTrigger(crouch ? "Crouchmode" : "Normalmode");
+    Playothersoundsource(crouch ? 5 : 6);
+}
+
+void UIcontrol::CheckJumpfunc() {
+    if (CheckCrouch)
+        setCrouch(false);
+    else
+        CheckJump = true;
+}
+
+void UIcontrol::DisableJumpe() {
+    CheckJump = false;
+}
+
+void UIcontrol::MoveRightDown() {
+    if (playercontroller* body = playercontroller::Obj) body->moveRight = body->mb_AutoMove = true;
+}
+
+void UIcontrol::MoveRightUp() {
+    if (playercontroller* body = playercontroller::Obj) body->moveRight = body->mb_AutoMove = false;
+}
+
+void UIcontrol::MoveLeftDown() {
+    if (playercontroller* body = playercontroller::Obj) body->moveLeft = body->mb_AutoMove = true;
+}
+
+void UIcontrol::MoveLeftUp() {
+    if (playercontroller* body = playercontroller::Obj) body->moveLeft = body->mb_AutoMove = false;
+}
+
+void UIcontrol::Playothersoundsource(int indexvalue) {
+    if (!Othersoundsource || indexvalue < 0 || indexvalue >= static_cast<int>(Othersoundclips.size())) return;
+    if (const auto& clip = Othersoundclips[static_cast<std::size_t>(indexvalue)])
+        Othersoundsource->playOneShot(clip);
 }
 
 void UIcontrol::ShowLevelComplete() {

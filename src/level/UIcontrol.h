@@ -1,17 +1,20 @@
 #pragma once
-// In-level HUD as the referee and the animals use it; buttons, pause, infrared and outcome pages come later.
-// Panels are scene objects; the first texts are still plain strings, the player's texts and images are
-// interface elements.
+// In-level HUD as the referee, the animals and the play controls use it; pause, infrared, the tutorial's
+// button steps and the outcome pages come later. Panels are scene objects; the first texts are still plain
+// strings, the player's texts and images are interface elements.
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zeph {
 
 class AnimalController;
+struct AudioClip;
+class AudioSource;
 
 class UIcontrol : public BehaviourOf<UIcontrol> {
 public:
@@ -63,6 +66,10 @@ public:
     std::string Bloodlevel3 = "Bloodlevel3";
     Ref<SceneObject> legsDustParticle; // dust template under a leg that meets the ground
     Ref<Text> helpText2;               // plain help message
+    Ref<AudioSource> Othersoundsource; // one-shot source of the HUD's sounds
+    // 0 scope off, 1 scope on, 2 level complete, 3 level fail, 5 crouch, 6 stand up; empty entries are
+    // silent.
+    std::vector<std::shared_ptr<const AudioClip>> Othersoundclips;
 
     float _mTime = 0.3f; // slide time of the help message, seconds
     bool isLevelFail = false;
@@ -88,12 +95,32 @@ public:
     // Shows the arrow buttons and the joystick as the level asks.
     void CheckControlButtons();
     void UpdateCoinsText();
+
+    // The play controls (press = pointer down, release = pointer up).
+    // Fire button press and release: the weapon fires while Enableshoot is set.
+    void Shootnow();
+    void Stopshootnow();
+    // Scope button: toggles Enablezoom; the crosshair hides while scoped.
+    void CheckZoomstatus();
+    // Crouch button: toggles CheckCrouch.
+    void CheckCrouchStatus();
+    // Jump button press (stands a crouching player up instead of jumping) and release.
+    void CheckJumpfunc();
+    void DisableJumpe();
+    // Side-step arrows: the body's direction flag together with its mb_AutoMove.
+    void MoveRightDown();
+    void MoveRightUp();
+    void MoveLeftDown();
+    void MoveLeftUp();
+    // Plays clip `indexvalue` of Othersoundclips on Othersoundsource; an index out of range plays nothing.
+    void Playothersoundsource(int indexvalue);
     // Outcome pages (by name as delayed calls). For now they set the flag, log the outcome and restore the
     // time scale.
     void ShowLevelComplete();
     void ShowLevelFail();
 
 private:
+    void setCrouch(bool crouch);
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
 };

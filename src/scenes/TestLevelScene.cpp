@@ -18,6 +18,7 @@
 #include "player/raycastfire.h"
 #include "scenes/AnimalBuilder.h"
 #include "scenes/AnimalKind.h"
+#include "scenes/PlayControlsBuilder.h"
 #include "scenes/PlayerRigBuilder.h"
 #include "scenes/SceneCatalog.h"
 
@@ -167,6 +168,8 @@ private:
         ui.runningParticle = panel("RunningDust", false);
         ui.watchVideoFillerBtn = panel("RechargeButton", false);
         ui.arrowObj = panel("InfraredArrow", false);
+        // Fire, scope, jump, crouch and the arrows, on the stick's canvas.
+        addPlayControls(e_, ui, *joystick_.canvas);
 
         SceneObject& banner = object("WaveBanner");
         auto& patch = banner.add<WaveDisplayPatch>();

@@ -35,6 +35,24 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
+fs::path shippedScript(const std::string& name) {
+    return fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts" / name;
+}
+
+// The command-line flags a shipped script is played with: its "# options:" line (none without one).
+std::vector<std::string> scriptOptions(const fs::path& script) {
+    std::ifstream in(script);
+    const std::string marker = "# options:";
+    std::vector<std::string> options;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(marker, 0) != 0) continue;
+        std::istringstream words(line.substr(marker.size()));
+        for (std::string w; words >> w;)
+            options.push_back(w);
+    }
+    return options;
+}
+
 class ScenarioEndToEnd : public ::testing::Test {
 protected:
     ScenarioEndToEnd() {
@@ -88,6 +106,12 @@ protected:
         extra.insert(extra.begin(), {"--script", script("play.scenario", text).string()});
         return game(extra);
     }
+    // A shipped script with its own options.
+    GameRun playShipped(const fs::path& path) {
+        std::vector<std::string> args = scriptOptions(path);
+        args.insert(args.end(), {"--script", path.string()});
+        return game(args);
+    }
 
     fs::path dir_;
 };
@@ -135,6 +159,20 @@ TEST_F(ScenarioEndToEnd, ScriptFaultsFoundWhilePlayingExitTwo) {
     EXPECT_TRUE(level.saidErr("has no level 3")) << level.err;
 }
 
+TEST_F(ScenarioEndToEnd, ThePlayersQueriesReadTheDemoLevelAsItStarts) {
+    GameRun r = play("wait 1\n"
+                     "expect position x == 0\n"
+                     "expect position z < -69\n"
+                     "expect ammo == 20\n"
+                     "expect reserve == 200\n"
+                     "expect outcome == playing\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+
+    GameRun axis = play("wait 0.5\nexpect position w == 0\n");
+    EXPECT_EQ(axis.code, 2);
+    EXPECT_TRUE(axis.saidErr(":2: error: position takes x, y or z, not \"w\"")) << axis.err;
+}
+
 TEST_F(ScenarioEndToEnd, DumpGivesOneJsonObjectWithTheState) {
     GameRun r = play("wait 0.5\ndump\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -177,10 +215,52 @@ TEST_F(ScenarioEndToEnd, ShippedScriptsPass) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".scenario") continue;
         ++played;
-        GameRun r = game({"--script", entry.path().string()});
+        GameRun r = playShipped(entry.path());
         EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
     }
     EXPECT_GT(played, 0) << "no scripts in " << folder;
+}
+
+// ---- the shipped scripts that play the demo level through its HUD ----
+
+// Each script passes with its options, and said so; on a failure the game's output is shown.
+class ShippedScript : public ScenarioEndToEnd {
+protected:
+    void expectPasses(const std::string& name) {
+        fs::path path = shippedScript(name);
+        ASSERT_TRUE(fs::is_regular_file(path)) << path;
+        GameRun r = playShipped(path);
+        EXPECT_EQ(r.code, 0) << name << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err;
+        EXPECT_TRUE(r.saidOut("scenario passed")) << r.out;
+    }
+};
+
+TEST_F(ShippedScript, AHeadShotKillsATarget) {
+    expectPasses("demo_head_shot.scenario");
+}
+
+TEST_F(ShippedScript, TheStickWalksThePlayer) {
+    expectPasses("demo_walk_with_stick.scenario");
+}
+
+TEST_F(ShippedScript, TheScopeZoomsInAndOut) {
+    expectPasses("demo_scope_in_and_out.scenario");
+}
+
+TEST_F(ShippedScript, AnEmptiedMagazineReloadsFromTheReserve) {
+    expectPasses("demo_empty_and_reload.scenario");
+}
+
+TEST_F(ShippedScript, TheLastTargetFallsToTheFinalBulletAndTheLevelCompletes) {
+    expectPasses("demo_final_bullet.scenario");
+}
+
+TEST_F(ShippedScript, JumpWhileCrouchedStandsUpFirst) {
+    expectPasses("demo_crouch_and_jump.scenario");
+}
+
+TEST_F(ShippedScript, TheArrowsSideStepWithinReach) {
+    expectPasses("demo_side_steps.scenario");
 }
 
 } // namespace

@@ -236,9 +236,14 @@ TEST_F(ScenarioWorld, SeveralLogLinesAreJoinedByNewlines) {
 TEST_F(ScenarioWorld, QueriesOfAbsentGamePartsAreErrors) {
     ASSERT_EQ(playercontroller::Obj, nullptr);
     ASSERT_EQ(LevelsController::_instance, nullptr);
-    for (const char* line : {"expect health == 100", "expect remaining == 5", "expect total == 5"}) {
+    for (const char* line : {"expect health == 100", "expect remaining == 5", "expect total == 5",
+                             "expect position x == 0", "expect outcome == playing"}) {
         EXPECT_EQ(play(line), ScenarioRunner::error) << line;
         EXPECT_TRUE(has(err, ":1: error: the scene has no")) << err.str();
+    }
+    for (const char* line : {"expect ammo == 20", "expect reserve == 200"}) {
+        EXPECT_EQ(play(line), ScenarioRunner::error) << line;
+        EXPECT_TRUE(has(err, ":1: error: the player holds no gun")) << err.str();
     }
     camera->tag = "Untagged";
     EXPECT_EQ(play("expect fov == 45"), ScenarioRunner::error);
