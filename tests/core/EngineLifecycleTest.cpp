@@ -304,3 +304,42 @@ TEST_F(EngineTest, SystemMadeInsideAHookJoinsTheWalkSafely) {
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->steps, 2);
 }
+
+namespace {
+// Destroys another object when it goes, as pooled effects and icons do.
+class TakesAlong : public BehaviourOf<TakesAlong> {
+public:
+    Ref<SceneObject> other;
+    void onDestroy() override {
+        if (other) object().engine().destroy(*other);
+    }
+};
+} // namespace
+
+TEST_F(EngineTest, ObjectsDestroyedByCallbacksDuringASceneUnloadAreNotFreedUnderTheWalk) {
+    engine.setBuildList({{"a",
+                          [](Engine& e) {
+                              auto& first = e.createObject("first");
+                              auto& second = e.createObject("second");
+                              second.add<Probe>("s");
+                              first.add<TakesAlong>().other = second;
+                          }},
+                         {"b", [](Engine& e) { e.createObject("bee"); }}});
+    engine.loadScene("a");
+    engine.loadScene("b"); // outside a frame: the unload walks both roots
+    EXPECT_EQ(engine.find("first"), nullptr);
+    EXPECT_EQ(engine.find("second"), nullptr);
+    EXPECT_EQ(only("s").back(), "destroy");
+    engine.loadScene("a");
+}
+
+TEST(EngineTeardown, ObjectsDestroyedByCallbacksAtTheEngineEndAreNotFreedUnderTheWalk) {
+    Log::setEcho(false);
+    auto engine = std::make_unique<Engine>();
+    auto& first = engine->createObject("first");
+    auto& second = engine->createObject("second");
+    first.add<TakesAlong>().other = second;
+    second.add<TakesAlong>().other = first;
+    engine.reset(); // AddressSanitizer would report a use after free here
+    SUCCEED();
+}

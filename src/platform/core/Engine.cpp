@@ -27,10 +27,13 @@ Engine::Engine() {
 
 Engine::~Engine() {
     forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
-    // Destroy every object, kept ones too, with their callbacks.
+    // Destroy every object, kept ones too, with their callbacks. Objects that callbacks destroy on the way
+    // are queued, so nothing in the walk is freed under it.
+    tearingDown_ = true;
     auto roots = rootList_;
     for (auto* r : roots)
         destroyNow(*r);
+    finishFrame();
     routines_.clear();
     routinesAdded_.clear();
     calls_.clear();
@@ -120,7 +123,7 @@ SceneObject& Engine::copyOf(const SceneObject& original, SceneObject* parent) {
 
 void Engine::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
-    if (!inFrame_) {
+    if (!inFrame_ && !tearingDown_) {
         destroyNow(object);
         finishFrame();
         return;
@@ -409,6 +412,7 @@ void Engine::runCallsAndRoutines() {
 // ---- end of frame ----
 
 void Engine::destroyNow(SceneObject& o) {
+    if (!o.isAlive()) return; // already gone in this walk
     o.destroyPending_ = true;
     if (o.live_) goDead(o);
     auto children = o.children_;
@@ -511,9 +515,11 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
 
 void Engine::applySceneLoad(int index) {
     forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
+    tearingDown_ = true;
     auto roots = rootList_;
     for (auto* r : roots)
-        if (r->sceneIndex_ != -1) destroyNow(*r);
+        if (r->isAlive() && r->sceneIndex_ != -1) destroyNow(*r);
+    tearingDown_ = false;
     finishFrame();
     sceneIndex_ = index;
     beginBuild();

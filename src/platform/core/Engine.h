@@ -188,6 +188,7 @@ private:
     long frameCount_ = 0;
     bool inFixed_ = false;
     bool inFrame_ = false;
+    bool tearingDown_ = false; // a scene unload or the engine's end is walking the objects
 
     // Objects and behaviours.
     std::vector<std::unique_ptr<SceneObject>> objects_;
