@@ -3,8 +3,11 @@
 #include "animals/ActivateWithDelay.h"
 #include "animals/AnimalSpawner.h"
 #include "animals/Eagle.h"
+#include "level/FollowPlayerCam.h"
 #include "level/LevelManager.h"
+#include "level/LevelRenderSettings.h"
 #include "level/LevelsController.h"
+#include "level/MiniMapController.h"
 #include "level/UIcontrol.h"
 #include "level/WaveDisplayPatch.h"
 #include "platform/core/Log.h"
@@ -14,6 +17,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "scenes/AnimalBuilder.h"
@@ -57,6 +62,7 @@ public:
         markers();
         player();
         hud();
+        dressing();
         levels();
     }
 
@@ -176,6 +182,34 @@ private:
         SceneObject& panelObj = object("Patch", &banner);
         panelObj.setActive(false);
         patch.patch = &panelObj;
+    }
+
+    // Forest fog and sky, and the minimap in the HUD's upper-right corner under a top-down camera that
+    // follows the player; the HUD shows the panel when play starts.
+    void dressing() {
+        auto& look = object("LevelRenderSettings").add<LevelRenderSettings>();
+        look.fogColor = {0.62f, 0.7f, 0.66f, 1.0f};
+        look.fmode = LevelRenderSettings::FogMode::exponintialSquared;
+        look.mySkyBox = std::make_shared<const Material>("Skybox", glm::vec4(0.55f, 0.7f, 0.85f, 1.0f));
+
+        SceneObject& mapCamera = marker("MiniMapCamera", {0.0f, 120.0f, 0.0f});
+        auto& camera = mapCamera.add<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 60.0f;
+        camera.targetTexture = "MiniMap";
+        camera.targetTextureSize = {256.0f, 256.0f};
+        mapCamera.add<FollowPlayerCam>();
+
+        SceneObject& panel = object("MiniMap", joystick_.canvas);
+        auto& rect = panel.add<RectTransform>();
+        rect.anchorMin = rect.anchorMax = {1.0f, 1.0f};
+        rect.pivot = {1.0f, 1.0f};
+        rect.sizeDelta = {200.0f, 200.0f};
+        rect.setAnchoredPosition({-20.0f, -20.0f});
+        panel.add<Image>("MiniMap").raycastTarget = false;
+        panel.add<MiniMapController>();
+        panel.setActive(false);
+        if (auto* ui = e_.findFirst<UIcontrol>(true)) ui->miniMapObj = &panel;
     }
 
     BuiltAnimal animal(SceneObject* parent, const std::string& kind, const Vec3& at, Anim start, Goal goal,

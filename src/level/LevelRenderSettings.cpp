@@ -1,0 +1,31 @@
+#include "level/LevelRenderSettings.h"
+
+#include "platform/render/RenderSettings.h"
+
+namespace zeph {
+
+namespace {
+
+zeph::FogMode sceneFogMode(LevelRenderSettings::FogMode mode) {
+    switch (mode) {
+    case LevelRenderSettings::FogMode::linear:
+        return zeph::FogMode::linear;
+    case LevelRenderSettings::FogMode::exponintial:
+        return zeph::FogMode::exponential;
+    case LevelRenderSettings::FogMode::exponintialSquared:
+        return zeph::FogMode::exponentialSquared;
+    }
+    return zeph::FogMode::linear;
+}
+
+} // namespace
+
+void LevelRenderSettings::start() {
+    RenderSettings::skybox = mySkyBox;
+    RenderSettings::fog = isFogEnable;
+    RenderSettings::fogColor = fogColor;
+    RenderSettings::fogMode = sceneFogMode(fmode);
+    RenderSettings::fogDensity = density;
+}
+
+} // namespace zeph

@@ -1,0 +1,17 @@
+#include "level/MaterialOffset.h"
+
+#include "platform/render/Renderer.h"
+
+namespace zeph {
+
+void MaterialOffset::start() {
+    rampRenderer = object().get<Renderer>();
+}
+
+void MaterialOffset::update() {
+    Renderer* r = rampRenderer.get();
+    if (!r) return;
+    r->material.mainTextureOffset = {static_cast<float>(Time::time()) * scrollSpeed, 0.0f};
+}
+
+} // namespace zeph
