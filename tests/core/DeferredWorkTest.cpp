@@ -226,3 +226,34 @@ TEST_F(DeferredTest, RoutineThatDeactivatesItsOwnObjectStopsSafely) {
     EXPECT_EQ(s.after, 0);
     EXPECT_EQ(engine.routineCount(), 0u);
 }
+
+namespace {
+class Walker : public BehaviourOf<Walker> {
+public:
+    int walks = 0;
+    Walker() { bind("Step", &Walker::Step); }
+    void Step() { ++walks; }
+};
+class Runner : public BehaviourOf<Runner, Walker> {
+public:
+    int runs = 0;
+    Runner() { bind("Step", &Runner::Sprint); }
+    Runner(const Runner& other) : BehaviourOf<Runner, Walker>(other) { bind("Step", &Runner::Sprint); }
+    void Sprint() { ++runs; }
+};
+} // namespace
+
+TEST_F(DeferredTest, ANameBoundAgainCallsTheLatestMethodOnce) {
+    auto& tmpl = engine.createObject("t");
+    tmpl.add<Runner>();
+    auto& copy = engine.copyOf(tmpl);
+    for (SceneObject* o : {&tmpl, &copy}) {
+        auto* r = o->get<Runner>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(o->send("Step"));
+        r->callLater("Step", 0.1f);
+        engine.runFor(0.2f, frame);
+        EXPECT_EQ(r->runs, 2) << o->name;
+        EXPECT_EQ(r->walks, 0) << "the subclass's binding replaces the base's";
+    }
+}

@@ -77,8 +77,13 @@ public:
     void stopAllRoutines();
 
 protected:
+    // Binding a name again (a copy constructor that binds, a subclass that overrides) replaces the method.
     template <class T> void bind(std::string_view name, void (T::*method)()) {
-        methods_.push_back({std::string(name), [method](Behaviour& b) { (static_cast<T&>(b).*method)(); }});
+        auto call = [method](Behaviour& b) { (static_cast<T&>(b).*method)(); };
+        if (int i = methodIndex(name); i >= 0)
+            methods_[static_cast<std::size_t>(i)].call = std::move(call);
+        else
+            methods_.push_back({std::string(name), std::move(call)});
     }
 
 private:
