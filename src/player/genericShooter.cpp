@@ -51,13 +51,7 @@ genericShooter::genericShooter(const genericShooter& other)
       weaponcamera(other.weaponcamera), Cam(other.Cam), rayfirer(other.rayfirer),
       DelayForShoot(other.DelayForShoot), Hands(other.Hands), GunMesh(other.GunMesh),
       Ignorenow(other.Ignorenow), rates_(other.rates_) {
-    bind("fire", &genericShooter::fire);
-    bind("reload", &genericShooter::reload);
-    bind("OnShoot", &genericShooter::OnShoot);
-    bind("StopAnim", &genericShooter::StopAnim);
-    bind("EnableZoomAgain", &genericShooter::EnableZoomAgain);
-    bind("doRetract", &genericShooter::doRetract);
-    bind("doNormal", &genericShooter::doNormal);
+    // The bound method names come with the copied behaviour.
 }
 
 void genericShooter::onCopied(const CopyMap& map) {

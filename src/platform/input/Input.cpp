@@ -92,54 +92,48 @@ void Input::reportUnknown(std::string_view what, std::string_view name) {
     Log::error("Input: no " + std::string(what) + " named \"" + std::string(name) + "\"");
 }
 
+int Input::knownAxis(std::string_view name) {
+    int a = axisIndex(name);
+    if (a < 0) reportUnknown("axis", name);
+    return a;
+}
+
+int Input::knownButton(std::string_view name) {
+    int b = buttonIndex(name);
+    if (b < 0) reportUnknown("button", name);
+    return b;
+}
+
 float Input::getAxis(std::string_view name) {
     Input& in = get();
-    int a = axisIndex(name);
-    if (a < 0) {
-        in.reportUnknown("axis", name);
-        return 0.0f;
-    }
-    return in.axes_[static_cast<std::size_t>(a)];
+    int a = in.knownAxis(name);
+    return a < 0 ? 0.0f : in.axes_[static_cast<std::size_t>(a)];
 }
 
 float Input::getAxisRaw(std::string_view name) {
     Input& in = get();
-    int a = axisIndex(name);
-    if (a < 0) {
-        in.reportUnknown("axis", name);
-        return 0.0f;
-    }
-    return in.axisRaw(static_cast<Axis>(a));
+    int a = in.knownAxis(name);
+    return a < 0 ? 0.0f : in.axisRaw(static_cast<Axis>(a));
 }
 
 bool Input::getButton(std::string_view name) {
     Input& in = get();
-    int b = buttonIndex(name);
-    if (b < 0) {
-        in.reportUnknown("button", name);
-        return false;
-    }
-    return in.buttons_[static_cast<std::size_t>(b)];
+    int b = in.knownButton(name);
+    return b >= 0 && in.buttons_[static_cast<std::size_t>(b)];
 }
 
 bool Input::getButtonDown(std::string_view name) {
     Input& in = get();
-    int b = buttonIndex(name);
-    if (b < 0) {
-        in.reportUnknown("button", name);
-        return false;
-    }
+    int b = in.knownButton(name);
+    if (b < 0) return false;
     auto i = static_cast<std::size_t>(b);
     return in.buttons_[i] && !in.buttonsBefore_[i];
 }
 
 bool Input::getButtonUp(std::string_view name) {
     Input& in = get();
-    int b = buttonIndex(name);
-    if (b < 0) {
-        in.reportUnknown("button", name);
-        return false;
-    }
+    int b = in.knownButton(name);
+    if (b < 0) return false;
     auto i = static_cast<std::size_t>(b);
     return !in.buttons_[i] && in.buttonsBefore_[i];
 }

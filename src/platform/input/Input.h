@@ -153,6 +153,9 @@ private:
     static int axisIndex(std::string_view name);
     static int buttonIndex(std::string_view name);
     void reportUnknown(std::string_view what, std::string_view name);
+    // The index of a named axis or button; -1 (and a report) when there is none.
+    int knownAxis(std::string_view name);
+    int knownButton(std::string_view name);
 
     std::unique_ptr<InputBackend> backend_;
     bool mouseAsFinger_ = true;
