@@ -7,6 +7,7 @@
 #include "level/LevelManager.h"
 #include "level/LevelRenderSettings.h"
 #include "level/LevelsController.h"
+#include "level/MakeMapObject.h"
 #include "level/MiniMapController.h"
 #include "level/UIcontrol.h"
 #include "level/WaveDisplayPatch.h"
@@ -208,12 +209,19 @@ private:
         rect.setAnchoredPosition({-20.0f, -20.0f});
         panel.add<Image>("MiniMap").raycastTarget = false;
         panel.add<MiniMapController>();
+        // The icon the level's animals show on the map; copies are made for each.
+        SceneObject& icon = object("AnimalIcon", &panel);
+        icon.add<RectTransform>().sizeDelta = {12.0f, 12.0f};
+        icon.add<Image>("MapIconAnimal").raycastTarget = false;
+        icon.setActive(false);
+        mapIcon_ = &icon;
         panel.setActive(false);
         if (auto* ui = e_.findFirst<UIcontrol>(true)) ui->miniMapObj = &panel;
     }
 
+    // Every animal of the level shows on the minimap, but for the extras made for load.
     BuiltAnimal animal(SceneObject* parent, const std::string& kind, const Vec3& at, Anim start, Goal goal,
-                       bool target, SceneObject* toPoint = nullptr) {
+                       bool target, SceneObject* toPoint = nullptr, bool onMap = true) {
         AnimalSetup s;
         s.kind = kind;
         s.position = at;
@@ -223,7 +231,13 @@ private:
         s.isTarget = target;
         s.escapePosition = escape_;
         s.toPoint = toPoint;
-        return AnimalBuilder::build(e_, parent, s);
+        BuiltAnimal built = AnimalBuilder::build(e_, parent, s);
+        if (onMap && mapIcon_ && built.body) {
+            e_.beginBuild(); // the icon is set before the map hears of the animal
+            built.body->add<MakeMapObject>().image = mapIcon_;
+            e_.endBuild();
+        }
+        return built;
     }
 
     void levels() {
@@ -284,7 +298,7 @@ private:
         static const char* kinds[] = {"Whitetail deer", "Wild boar", "Shiras moose", "Grey wolf"};
         const bool flees = i % 2 == 1;
         BuiltAnimal a = animal(&parent, kinds[i % 4], freeSpot(3.0f), flees ? Anim::idle : Anim::walk,
-                               Goal::escape, false);
+                               Goal::escape, false, nullptr, false);
         if (flees) {
             // Alarmed from the start: it heads for the escape point at once.
             a.controller->checkAnimalBehaviour = true;
@@ -350,6 +364,7 @@ private:
     const float laneZ_ = 20.0f;
     SceneObject* startPoint_ = nullptr;
     SceneObject* escape_ = nullptr;
+    SceneObject* mapIcon_ = nullptr; // the minimap's animal icon template
     JoystickRig joystick_;
 };
 

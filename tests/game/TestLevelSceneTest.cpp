@@ -5,6 +5,8 @@
 #include "animals/AnimalSpawner.h"
 #include "animals/Eagle.h"
 #include "level/LevelManager.h"
+#include "level/MakeMapObject.h"
+#include "level/MiniMapController.h"
 #include "scenes/TestLevelScene.h"
 
 #include <algorithm>
@@ -128,4 +130,32 @@ TEST(DemoLevel, AHundredExtraAnimalsPlayWithoutFaults) {
 }
 
 } // namespace
+TEST(DemoLevel, TheLevelsAnimalsShowOnTheMinimapUntilTheyDie) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, {.seed = 2, .extraAnimals = 6, .spawner = false});
+    step(engine, 0.5f);
+    auto iconsOf = [](const SceneObject* owner) {
+        return std::count_if(MiniMapController::mapObjects.begin(), MiniMapController::mapObjects.end(),
+                             [&](const MapObject& m) { return m.owner.get() == owner; });
+    };
+    int onMap = 0, offMap = 0;
+    for (auto* a : engine.findAll<AnimalController>()) {
+        if (a->object().get<MakeMapObject>()) {
+            ++onMap;
+            EXPECT_EQ(iconsOf(&a->object()), 1) << a->_name;
+        } else {
+            ++offMap;
+            EXPECT_EQ(iconsOf(&a->object()), 0) << a->_name;
+        }
+    }
+    EXPECT_EQ(onMap, 5 + 5) << "the targets and the five named extras";
+    EXPECT_EQ(offMap, 6 + 1) << "the extras made for load and the eagle";
+
+    AnimalController* target = LevelsController::_instance->allTargetAnimals[0].get();
+    ASSERT_TRUE(target);
+    target->DamageAnimal(1000.0f);
+    EXPECT_EQ(iconsOf(&target->object()), 0) << "the icon leaves at the moment of death";
+}
+
 } // namespace zeph::test
