@@ -266,6 +266,7 @@ void Engine::behaviourLive(Behaviour& b) {
 void Engine::behaviourDead(Behaviour& b) {
     b.live_ = false;
     liveDirty_ = true;
+    ++disabledInLists_;
     guarded(b, "onDisable", [&] { b.onDisable(); });
 }
 
@@ -437,7 +438,10 @@ void Engine::finishFrame() {
         for (auto* o : dying)
             if (o->isAlive()) destroyNow(*o);
     }
-    if (liveDirty_) {
+    // Disabled behaviours wait in the lists (the phases skip them) until enough have gathered; destroyed
+    // ones go before their memory does.
+    if (liveDirty_ && (objectsDirty_ || disabledInLists_ * 16 > live_.size())) {
+        disabledInLists_ = 0;
         auto gone = [](Behaviour* b) {
             if (b->live_ && !b->destroyed_) return false;
             b->listed_ = false;

@@ -199,8 +199,9 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;
     std::vector<SceneObject*> builtObjects_;
-    bool liveDirty_ = false;    // a behaviour left the frame phases
-    bool objectsDirty_ = false; // an object was destroyed
+    bool liveDirty_ = false;          // a behaviour left the frame phases
+    bool objectsDirty_ = false;       // an object was destroyed
+    std::size_t disabledInLists_ = 0; // behaviours disabled since the lists were last compacted
 
     // Deferred work.
     DelayedCalls calls_;
