@@ -83,15 +83,18 @@ void RectTransform::layoutSelf() const {
     }
 }
 
+// Lays out from the root down to `o`; recursion instead of a list, as this runs for every icon every frame.
+void RectTransform::layoutChain(const SceneObject* o) {
+    if (!o) return;
+    layoutChain(o->parent());
+    if (auto* rt = o->get<RectTransform>())
+        rt->layoutSelf();
+    else if (Canvas* c = rootCanvasOn(*o))
+        c->refresh();
+}
+
 void RectTransform::layout() const {
-    std::vector<const SceneObject*> chain;
-    for (const SceneObject* o = &object(); o; o = o->parent())
-        chain.push_back(o);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (auto* rt = (*it)->get<RectTransform>())
-            rt->layoutSelf();
-        else if (Canvas* c = rootCanvasOn(**it))
-            c->refresh();
+    layoutChain(&object());
 }
 
 Vec2 RectTransform::anchoredPosition() const {

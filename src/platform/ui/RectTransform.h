@@ -71,6 +71,7 @@ public:
                                              const Camera* camera = nullptr);
 
 private:
+    static void layoutChain(const SceneObject* o);
     friend class EventSystem;
     // Lines up this element only (its ancestors are assumed in line).
     void layoutSelf() const;
