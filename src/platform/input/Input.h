@@ -26,6 +26,7 @@
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/KeyCode.h"
+#include "platform/input/RawInputEvent.h"
 #include "platform/input/Touch.h"
 
 #include <array>
@@ -108,23 +109,8 @@ public:
     void readInput() override;
 
 private:
-    enum class EventKind {
-        fingerDown,
-        fingerMoved,
-        fingerUp,
-        fingerCancelled,
-        key,
-        mouseMoved,
-        mouseButton,
-        screen
-    };
-    struct RawEvent {
-        EventKind kind;
-        int id = 0; // finger id, key index, mouse button or screen width
-        bool down = false;
-        Vec2 position{0.0f};
-        int height = 0;
-    };
+    using EventKind = RawInputEvent::Kind;
+    using RawEvent = RawInputEvent;
     struct Finger {
         int id;
         Vec2 position;

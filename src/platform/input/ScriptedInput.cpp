@@ -91,34 +91,8 @@ void ScriptedInput::beginFrame(InputEvents& events) {
     if (frames_.empty()) return;
     std::vector<Event> now = std::move(frames_.front());
     frames_.pop_front();
-    for (const Event& e : now) {
-        switch (e.kind) {
-        case Kind::fingerDown:
-            events.fingerDown(e.id, e.position);
-            break;
-        case Kind::fingerMoved:
-            events.fingerMoved(e.id, e.position);
-            break;
-        case Kind::fingerUp:
-            events.fingerUp(e.id, e.position);
-            break;
-        case Kind::fingerCancelled:
-            events.fingerCancelled(e.id);
-            break;
-        case Kind::key:
-            events.keyEvent(static_cast<KeyCode>(e.id), e.down);
-            break;
-        case Kind::mouseMoved:
-            events.mouseMoved(e.position);
-            break;
-        case Kind::mouseButton:
-            events.mouseButtonEvent(e.id, e.down);
-            break;
-        case Kind::screen:
-            events.screenResized(e.id, e.height);
-            break;
-        }
-    }
+    for (const Event& e : now)
+        e.deliverTo(events);
 }
 
 } // namespace zeph

@@ -11,7 +11,9 @@
 #include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 
+#include "platform/input/RawInputEvent.h"
 #include <cstddef>
+
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -45,23 +47,8 @@ public:
     void beginFrame(InputEvents& events) override;
 
 private:
-    enum class Kind {
-        fingerDown,
-        fingerMoved,
-        fingerUp,
-        fingerCancelled,
-        key,
-        mouseMoved,
-        mouseButton,
-        screen
-    };
-    struct Event {
-        Kind kind;
-        int id = 0;
-        bool down = false;
-        Vec2 position{0.0f};
-        int height = 0;
-    };
+    using Kind = RawInputEvent::Kind;
+    using Event = RawInputEvent;
     std::vector<Event>& last();
 
     std::deque<std::vector<Event>> frames_;
