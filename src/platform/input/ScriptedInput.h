@@ -9,9 +9,9 @@
 #include "platform/core/Math.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/KeyCode.h"
+#include "platform/input/RawInputEvent.h"
 #include "platform/input/Touch.h"
 
-#include "platform/input/RawInputEvent.h"
 #include <cstddef>
 
 #include <deque>
