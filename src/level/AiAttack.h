@@ -1,14 +1,30 @@
 #pragma once
-// The predator spawner: only its presence (time up disables it) so far; spawning comes later.
+// The predator spawner. Once play starts it copies its predator every spawnDelay seconds, for ever: in a
+// rescue level the predators head for the victim and are counted as targets by nobody; in any other level
+// they charge the player.
 #include "platform/core/Engine.h"
 
 namespace zeph {
 
+class AnimalController;
+class NavAgent;
+class VictimBehaviour;
+
 class AiAttack : public BehaviourOf<AiAttack> {
 public:
-    float spawnDelay = 5.0f; // seconds before the first predator and between two
+    Ref<SceneObject> aiSpawnPoint;        // where predators appear
+    Ref<SceneObject> aiAnimal;            // the predator template: a preset object carrying an AnimalBehavior
+    float spawnDelay = 5.0f;              // seconds before the first predator and between two
+    Ref<VictimBehaviour> victim;          // the scene's victim, found at each spawn
+    Ref<AnimalController> instantiatedAi; // the latest predator
+    Ref<NavAgent> myAgent;                // and its agent
 
-    AiAttack() = default;
+    AiAttack();
+
+    void onCopied(const CopyMap& map) override;
+
+    // Copies the template at the spawn point and sends it on its way; reschedules itself.
+    void SpawnAi();
 };
 
 } // namespace zeph

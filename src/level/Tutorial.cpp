@@ -46,3 +46,16 @@ void Tutorial::Enableshootnow() {
 }
 
 } // namespace zeph
+
+namespace zeph {
+
+// Filled in with the button steps.
+void Tutorial::Enablezoomoutbutton() {}
+void Tutorial::EnableCrouchbutton() {}
+void Tutorial::Enabelallbuttons() {}
+void Tutorial::advanceOnShot() {}
+void Tutorial::advanceOnScope(bool) {}
+void Tutorial::advanceOnJump() {}
+void Tutorial::advanceOnCrouch(bool) {}
+
+} // namespace zeph

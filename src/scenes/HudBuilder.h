@@ -1,0 +1,30 @@
+#pragma once
+// The in-level HUD of a level scene on the 1280x720 canvas of the movement stick: the HUD controller with
+// every panel, text and button it drives (level description with its start button, play controls, targets,
+// timer, help messages, wave help, first-level help, infrared controls, pause menu, loading cover, the
+// outcome page), the wave banner, the tutorial (hidden), the toast manager, the minimap panel with its
+// top-down camera, and the victim's health bar and call text (hidden unless a rescue level uses them).
+// Every element has a stable object name that scenarios tap.
+#include "platform/core/Engine.h"
+#include "scenes/PlayerRigBuilder.h"
+
+namespace zeph {
+
+class Image;
+class Text;
+class UIcontrol;
+
+struct HudRig {
+    SceneObject* hudObject = nullptr; // "HUD", carrying the UIcontrol
+    UIcontrol* hud = nullptr;
+    SceneObject* canvas = nullptr;      // the HUD canvas
+    SceneObject* mapIcon = nullptr;     // icon template of an animal on the minimap (inactive)
+    SceneObject* victimPanel = nullptr; // "VictimPanel", inactive: a rescue level shows it
+    Image* victimFiller = nullptr;      // the victim's health bar, in it
+    Text* victimHelp = nullptr;         // the victim's call for help, in it
+};
+
+// Builds the HUD for a player rig and its stick (see PlayerRigBuilder.h). Call inside an engine build.
+HudRig buildHud(Engine& engine, const PlayerRig& player, const JoystickRig& joystick);
+
+} // namespace zeph

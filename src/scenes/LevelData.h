@@ -1,0 +1,182 @@
+#pragma once
+// The designers' data in assets/: animal kinds, guns, the three themes, the coin reward table and one file
+// per level. Everything is read and checked at once; an error names the file, the level (when there is
+// one) and the field, and a catalogue with any error is not used at all.
+//
+// assets/
+//   animals.json   {"animals": [{"name": "Whitetail deer", "length": 1.9, "height": 1.1, "width": 0.6,
+//                                "walkSpeed": 4, "runSpeed": 11, "health": 50}, ...]}
+//   guns.json      {"guns": [{"name": "...", "assault": false, "damage": 50, "price": 0, ...}, ...]}
+//                  one entry per gun slot, in slot order
+//   themes.json    {"themes": [{"name": "forest", ...ThemeData fields...}, ...]}  forest, snow and desert
+//   rewards.json   {"LevelRewardvalues": [100, 150, ...]}  coins per level, index = level number - 1
+//   levels/*.json  one LevelData each (any file name ending in .json; the "level" field is the number)
+//
+// Positions on the ground are [x, z] in metres (the height is the ground's); camera points are
+// [x, height above the ground, z].
+#include "platform/core/Math.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeph {
+
+struct GroundPoint {
+    float x = 0.0f;
+    float z = 0.0f;
+};
+
+struct AnimalData {
+    std::string kind;            // an AnimalKindData name
+    std::string start = "idle";  // idle walk jump run dead eating idleLeftLeg attack directAttack
+    std::string goal = "escape"; // escape attack toPoint none
+    GroundPoint at;
+    float yaw = 0.0f; // degrees
+    bool target = true;
+    std::optional<GroundPoint> toPoint; // goal toPoint: where it heads
+};
+
+struct WaveData {
+    std::string name; // designer's label
+    std::vector<AnimalData> animals;
+    // Triggered levels, every wave after the first: the "NextWaveTrigger" volume that shows it.
+    std::optional<GroundPoint> trigger;
+    float triggerRadius = 4.0f;
+};
+
+struct RunningLoopData {
+    GroundPoint entrance; // where the runners appear
+    GroundPoint exit;     // where they run to
+    float activateDelay = 4.0f;
+    std::vector<AnimalData> animals; // in turn; "target" marks the counted ones
+};
+
+struct VictimData {
+    std::string kind = "Whitetail deer";
+    GroundPoint at;
+    float timeOfHelp = 2.0f;
+    float triggerRadius = 3.0f; // the bite volume around the body
+};
+
+// A predator spawner (AiAttack).
+struct PredatorSpawnerData {
+    std::string kind = "Grey wolf";
+    GroundPoint at;
+    float spawnDelay = 5.0f;
+};
+
+// A spawner that sends copies of an animal from one point to another (AnimalSpawner).
+struct CrossingSpawnerData {
+    std::string kind = "Wild boar";
+    GroundPoint from;
+    GroundPoint to;
+};
+
+struct IntroData {
+    Vec3 point_1{0.0f};
+    std::optional<Vec3> point_2;
+    Vec3 point_3{0.0f};
+    float timeOfCamAnim = 3.0f;
+    bool stopAtLastCam = false;
+};
+
+struct FogData {
+    bool enabled = true;
+    glm::vec4 color{0.6f, 0.7f, 0.65f, 1.0f};
+    std::string mode = "exponintialSquared"; // linear exponintial exponintialSquared
+    float density = 0.006f;
+};
+
+struct LevelData {
+    std::string file;  // where it was read from
+    int level = 0;     // level number, 1-based
+    std::string theme; // forest snow desert
+    std::string levelDescription;
+    // Kind flags and editor fields, as the referee names them.
+    bool isTimeBasedLevel = false;
+    bool isRunningLoopLevel = false;
+    bool isTriggeredEnableLevel = false;
+    bool isSaveVictimLevel = false;
+    bool isInfraRedLevel = false;
+    bool isJoyStickEnable = false;
+    bool isArrowsEnable = false;
+    bool dontShowLevelCamera = false;
+    bool canAlertAnimal = true;
+    int timeToComplete = 0; // seconds; time-based and rescue levels
+    int totalTaregts = 0;   // rescue levels only
+    int killRunningLoopAnimalsInt = 2;
+    std::string waveHelpStr; // triggered levels
+    GroundPoint startPoint;
+    std::optional<GroundPoint> escapePoint; // required when any animal's goal is escape
+    std::vector<WaveData> waves;
+    std::optional<RunningLoopData> runningLoop; // running-loop levels
+    std::optional<VictimData> victim;           // rescue levels
+    std::vector<PredatorSpawnerData> predatorSpawners;
+    std::vector<CrossingSpawnerData> crossingSpawners;
+    std::optional<IntroData> intro; // required unless dontShowLevelCamera
+    std::optional<FogData> fog;     // the theme's when absent
+    std::optional<glm::vec4> sky;   // the theme's when absent
+};
+
+struct AnimalKindData {
+    std::string name;       // shown in the scope
+    float length = 1.0f;    // metres, nose to tail
+    float height = 1.0f;    // metres, at the shoulder
+    float width = 0.5f;     // metres (wing span for a bird)
+    float walkSpeed = 0.0f; // metres per second
+    float runSpeed = 0.0f;
+    float health = 50.0f;
+};
+
+struct GunData {
+    std::string name;
+    bool assault = false; // an assault rifle, else a scoped sniper
+    int damage = 50;      // body-shot damage
+    int price = 0;        // coins in the shop
+};
+
+struct ThemeData {
+    std::string name;  // forest snow desert
+    std::string scene; // "Ingame_Forest" ...
+    glm::vec4 groundColor{0.35f, 0.5f, 0.25f, 1.0f};
+    glm::vec4 sky{0.55f, 0.7f, 0.85f, 1.0f};
+    FogData fog;
+    std::string weather; // the weather object's kind: "leaves", "snow", "dust"
+    // Terrain: a square of `size` metres centred on the origin, hills up to `hills` metres high, shaped by
+    // `seed`; `trees` and `rocks` obstacles placed by the same seed away from every level's points.
+    float size = 200.0f;
+    float hills = 1.5f;
+    unsigned seed = 1;
+    int trees = 60;
+    int rocks = 30;
+};
+
+struct GameCatalog {
+    std::vector<AnimalKindData> animals;
+    std::vector<GunData> guns; // by slot
+    std::vector<ThemeData> themes;
+    std::vector<int> LevelRewardvalues;
+    std::map<int, LevelData> levels; // by level number
+
+    const AnimalKindData* animal(const std::string& name) const;
+    const ThemeData* theme(const std::string& name) const;
+    const LevelData* level(int number) const;
+    // The levels of one theme, by number.
+    std::vector<const LevelData*> levelsOf(const std::string& theme) const;
+};
+
+// Reads and checks the whole of `assetsDir`. On success `out` holds everything and the result is empty; on
+// failure `out` is left untouched and every error found is returned, one line each:
+//   "<file>: level <n>: <field>: <what is wrong>" (or "<file>: <field>: ..." outside a level file).
+std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatalog& out);
+
+// The assets folder of this build: $ZEPHRALLO_ASSETS when set, else the one the build was configured with.
+std::string defaultAssetsDir();
+
+// The catalogue of the running game, loaded from defaultAssetsDir() on first use; a fault in the shipped
+// data there is fatal (it is logged and the process exits 1).
+const GameCatalog& gameCatalog();
+
+} // namespace zeph
