@@ -7,11 +7,14 @@
 #include "app/ScenarioScript.h"
 #include "level/LevelManager.h"
 #include "level/LevelsController.h"
+#include "menu/LevelSelection.h"
+#include "menu/UpgradeGuns.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
+#include "scenes/LevelData.h"
 #include "scenes/SceneCatalog.h"
 #include "state/GameEnum.h"
 
@@ -31,7 +34,7 @@ int HeadlessRunner::run() {
     Log::setEcho(!options_.quiet);
     if (options_.script.empty()) {
         Engine engine;
-        if (!setUp(engine)) return 1;
+        if (int fault = setUp(engine)) return fault;
         return runDemo(engine);
     }
     // The whole script is checked before anything loads, so a typo costs no play.
@@ -42,16 +45,51 @@ int HeadlessRunner::run() {
         return ScenarioRunner::report(std::cerr, options_.script, e);
     }
     Engine engine;
-    if (!setUp(engine)) return ScenarioRunner::error;
+    if (setUp(engine) != 0) return ScenarioRunner::error;
     return runScenario(engine, script);
 }
 
-bool HeadlessRunner::setUp(Engine& engine) {
+int HeadlessRunner::chooseScene(std::string& scene) {
+    scene = options_.scene;
+    if (!scene.empty() || !options_.levelChosen) {
+        if (scene.empty()) scene = demoScene;
+        return 0;
+    }
+    const GameCatalog& catalog = gameCatalog();
+    const LevelData* level = catalog.level(options_.level);
+    if (!level) {
+        std::string known;
+        if (!catalog.levels.empty())
+            known = " (levels " + std::to_string(catalog.levels.begin()->first) + " to " +
+                    std::to_string(catalog.levels.rbegin()->first) + ")";
+        std::fprintf(stderr, "no level %d%s\n", options_.level, known.c_str());
+        return usageFault;
+    }
+    if (options_.gun < 1 || (!catalog.guns.empty() && options_.gun > static_cast<int>(catalog.guns.size()))) {
+        std::fprintf(stderr, "no gun %d (guns 1 to %zu)\n", options_.gun, catalog.guns.size());
+        return usageFault;
+    }
+    const ThemeData* theme = catalog.theme(level->theme);
+    if (!theme) { // the catalogue checks this when it loads
+        std::fprintf(stderr, "level %d has no theme \"%s\"\n", options_.level, level->theme.c_str());
+        return startFault;
+    }
+    scene = theme->scene;
+    // What level selection and the gun shop leave behind when the player starts a level from the menu.
+    playercontroller::cameFromMenu = true;
+    LevelSelection::levelNumber = options_.level;
+    UpgradeGuns::gunIndex = options_.gun - 1;
+    return 0;
+}
+
+int HeadlessRunner::setUp(Engine& engine) {
+    std::string scene;
+    if (int fault = chooseScene(scene)) return fault;
     if (!options_.dataDir.empty()) Device::setDataDir(options_.dataDir);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {
         std::fprintf(stderr, "no data folder could be made\n");
-        return false;
+        return startFault;
     }
     PreferenceStore::installGlobal(
         std::make_unique<PreferenceStore>((std::filesystem::path(dir) / "preferences.sqlite3").string()));
@@ -62,23 +100,33 @@ bool HeadlessRunner::setUp(Engine& engine) {
     settings.testLevel.level = options_.level;
     SceneSettings::gun = options_.gun;
     engine.setBuildList(sceneCatalog(settings));
-    if (engine.sceneIndexOf(options_.scene) < 0) {
-        std::fprintf(stderr, "no scene named \"%s\"\n", options_.scene.c_str());
-        return false;
+    if (engine.sceneIndexOf(scene) < 0) {
+        std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
+        return startFault;
     }
-    std::printf("Zephrallo headless: scene %s, seed %u, data in %s\n", options_.scene.c_str(), options_.seed,
-                dir.c_str());
-    engine.loadScene(options_.scene);
-    // A level scene holds one level object per level number; a number beyond them is no level to play.
+    std::printf("Zephrallo headless: scene %s, level %d, seed %u, data in %s\n", scene.c_str(),
+                options_.level, options_.seed, dir.c_str());
+    engine.loadScene(scene);
+    // A level scene holds one level object per level number of its theme (the other entries are empty); a
+    // number without one is no level to play here.
     if (auto* levels = LevelManager::_instance) {
         auto count = static_cast<int>(levels->allLevels.size());
-        if (options_.level > count) {
-            std::fprintf(stderr, "scene \"%s\" has no level %d (it has %d)\n", options_.scene.c_str(),
-                         options_.level, count);
-            return false;
+        if (options_.level < 1 || options_.level > count ||
+            !levels->allLevels[static_cast<std::size_t>(options_.level - 1)]) {
+            std::fprintf(stderr, "scene \"%s\" has no level %d (it has %d)\n", scene.c_str(), options_.level,
+                         count);
+            return usageFault;
         }
     }
-    return true;
+    return 0;
+}
+
+void HeadlessRunner::printSummary(std::FILE* out) {
+    std::string outcome = PlayReporter::outcome();
+    std::fprintf(out, "  outcome %s, coins %d, currentlevel %d\n",
+                 outcome.empty() ? "playing" : outcome.c_str(),
+                 PreferenceStore::global().getInt(GameEnum::totalCoins, 0), GameEnum::currentLevel.get());
+    std::fflush(out);
 }
 
 int HeadlessRunner::runDemo(Engine& engine) {
@@ -93,7 +141,7 @@ int HeadlessRunner::runDemo(Engine& engine) {
     }
 
     std::string outcome = PlayReporter::outcome();
-    std::printf("\nsummary: %s after %.1f s of play\n", outcome.empty() ? "still playing" : outcome.c_str(),
+    std::printf("\nsummary: %s after %.1f s of play\n", outcome.empty() ? "playing" : outcome.c_str(),
                 engine.time());
     if (auto* level = LevelsController::_instance)
         std::printf("  targets: %d of %d killed\n", level->totalTaregts - level->remainingTargets,
@@ -102,15 +150,22 @@ int HeadlessRunner::runDemo(Engine& engine) {
                 watcher.alarms, watcher.flights, watcher.bites, watcher.kills, watcher.waves, hunter.shots,
                 hunter.hits);
     if (auto* p = playercontroller::Obj) std::printf("  player health %.0f\n", p->hitpoints);
-    std::printf("  currentlevel %d\n", GameEnum::currentLevel.get());
+    printSummary(stdout);
     return 0;
 }
 
 int HeadlessRunner::runScenario(Engine& engine, const ScenarioScript& script) {
     std::fflush(stdout); // the header above, before the scenario's own lines
+    // What happens in the level is printed as the script plays it, as in the demo run.
+    engine.createObject("PlayReporter").add<PlayReporter>();
     ScenarioRunner runner(engine, options_.script, std::cout, std::cerr);
     int code = runner.run(script);
     std::cout.flush();
+    const char* result = code == ScenarioRunner::passed   ? "passed"
+                         : code == ScenarioRunner::failed ? "failed"
+                                                          : "stopped";
+    std::printf("\nsummary: script %s after %.1f s of play\n", result, engine.time());
+    printSummary(stdout);
     return code;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Plays a scene without a window: sets up the saved-state store in the data folder, loads the scene,
 // runs fixed frames of 1/60 s and prints what happens and, at the end, a summary. With a script it plays
-// the scenario instead (ScenarioRunner) and prints only what the script asks for and its result.
+// the scenario instead (ScenarioRunner) and prints what happens, what the script asks for, its result and
+// the same summary. Without --scene, --level N starts level N in the scene of its theme as the menu does.
 #include "app/Options.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace zeph {
 
@@ -14,15 +17,24 @@ class ScenarioScript;
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(Options options) : options_(std::move(options)) {}
-    // The process exit code. The demo run: 0 when it finished, 1 when it could not start. A scenario: 0
-    // when every expectation held, 1 at the first that did not, 2 when the script or the set-up is at fault.
+    // The process exit code. The demo run: 0 when it finished, 1 when it could not start, 2 when the level
+    // or gun number names none. A scenario: 0 when every expectation held, 1 at the first that did not, 2
+    // when the script or the set-up is at fault.
     int run();
 
+    static constexpr int startFault = 1;
+    static constexpr int usageFault = 2;
+
 private:
-    // Data folder, store, seed, build list and scene; false (after printing why) when play cannot start.
-    bool setUp(Engine& engine);
+    // Data folder, store, seed, build list and scene; 0, or the exit code (after printing why) when play
+    // cannot start.
+    int setUp(Engine& engine);
+    // The scene to load; for a level started on its own, also the values the menu leaves for it.
+    int chooseScene(std::string& scene);
     int runDemo(Engine& engine);
     int runScenario(Engine& engine, const ScenarioScript& script);
+    // The outcome, the coins and the highest open level, as the last lines of every run print them.
+    static void printSummary(std::FILE* out);
 
     Options options_;
 };

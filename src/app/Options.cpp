@@ -7,11 +7,14 @@ namespace zeph {
 bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App app{"Zephrallo, a first-person hunting game"};
     app.add_flag("--headless", o.headless, "play without a window");
-    app.add_option("--scene", o.scene, "scene to play")->capture_default_str();
-    app.add_option("--level", o.level, "level number of a level scene started on its own")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
-    app.add_option("--gun", o.gun, "gun number of a level scene started on its own")
+    app.add_option(
+        "--scene", o.scene,
+        "scene to play (default: the scene of the --level's theme; without --level the demo level " +
+            std::string(demoScene) + ")");
+    auto* level = app.add_option("--level", o.level,
+                                 "level number to play, in the scene of its theme unless --scene names one")
+                      ->capture_default_str(); // the runner refuses a number that is no level
+    app.add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1) to play the level with")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
@@ -20,13 +23,15 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
     app.add_option("--script", o.script, "play this scenario (one command a line) instead of the demo run");
-    app.add_flag("--quiet", o.quiet, "print only the summary");
+    app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        exitCode = app.exit(e);
+        // Help exits 0; a command line that does not parse is a usage fault, as an unknown level is.
+        exitCode = app.exit(e) == 0 ? 0 : 2;
         return false;
     }
+    o.levelChosen = level->count() > 0;
     return true;
 }
 

@@ -6,16 +6,22 @@ namespace zeph {
 
 struct Options {
     bool headless = true;
-    std::string scene = "TestLevel";
-    // Scene values of a level scene started on its own, one-based: the level to play and the gun in use.
+    // The scene to play. Empty: with --level, the scene of that level's theme, started as the menu starts it;
+    // without, the demo level "TestLevel".
+    std::string scene;
+    // One-based: the level to play and the gun in use.
     int level = 1;
     int gun = 1;
+    bool levelChosen = false; // --level was given
     unsigned seed = 1;
     float seconds = 240.0f; // of play, when the level does not end before (demo run only)
     std::string dataDir;    // empty: the XDG default
     std::string script;     // a scenario to play instead of the demo run; empty: the demo run
-    bool quiet = false;     // only the summary
+    bool quiet = false;     // leave out the game's log lines
 };
+
+// The demo level, played when neither --scene nor --level says otherwise.
+inline constexpr const char* demoScene = "TestLevel";
 
 // Parses the arguments; returns false (after printing help or the error) when the game should not run,
 // with the exit code in `exitCode`.

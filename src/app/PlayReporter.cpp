@@ -20,12 +20,17 @@ void PlayReporter::print(const std::string& line) {
 }
 
 void PlayReporter::start() {
+    if (playercontroller::Obj) health_ = playercontroller::Obj->hitpoints;
+}
+
+// The player body switches the level on in its first frame, and the level gathers its targets in its own
+// first frame, the next one.
+void PlayReporter::reportStart() {
     if (auto* level = LevelsController::_instance) {
         wave_ = level->currentWaveID;
         print("level starts: " + std::to_string(level->waveInfo.size()) + " waves, " +
               std::to_string(level->totalTaregts) + " targets");
     }
-    if (playercontroller::Obj) health_ = playercontroller::Obj->hitpoints;
 }
 
 void PlayReporter::watchAnimals() {
@@ -58,6 +63,7 @@ void PlayReporter::watchAnimals() {
 }
 
 void PlayReporter::lateUpdate() {
+    if (++frames_ == 2) reportStart();
     watchAnimals();
     if (auto* p = playercontroller::Obj) {
         if (health_ >= 0.0f && p->hitpoints != health_)

@@ -36,8 +36,10 @@ private:
         bool dead = false;
     };
     void print(const std::string& line);
+    void reportStart();
     void watchAnimals();
     std::unordered_map<const AnimalController*, Seen> seen_;
+    int frames_ = 0;
     int wave_ = 0;
     float health_ = -1.0f;
     std::string outcome_;

@@ -1,9 +1,12 @@
 #include "app/ScenarioQueries.h"
 
+#include "animals/AnimalController.h"
 #include "app/ScenarioComparison.h"
 #include "app/ScenarioError.h"
 #include "level/LevelsController.h"
+#include "level/Tutorial.h"
 #include "level/UIcontrol.h"
+#include "level/VictimBehaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "player/genericShooter.h"
 #include "player/playercontroller.h"
+#include "state/GameEnum.h"
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +108,50 @@ std::string readOutcome(ScenarioQueries::State&, const std::string&) {
     return hud->isLevelComplete ? "complete" : hud->isLevelFail ? "fail" : "playing";
 }
 
+std::string readPage(ScenarioQueries::State&, const std::string&) {
+    UIcontrol* hud = UIcontrol::Obj;
+    if (!hud) throw ScenarioError("the scene has no HUD");
+    if (!hud->Levelcompleteset || !hud->Levelcompleteset->activeInHierarchy()) return "none";
+    return hud->headingText ? hud->headingText->text : "";
+}
+
+// Living animals in play (active in the scene).
+std::string readAnimals(ScenarioQueries::State& s, const std::string&) {
+    int n = 0;
+    for (AnimalController* a : s.engine->findAll<AnimalController>())
+        if (!a->isDead) ++n;
+    return fmt(n);
+}
+
+// Living animals that took alarm and run for the escape point.
+std::string readFleeing(ScenarioQueries::State& s, const std::string&) {
+    int n = 0;
+    for (AnimalController* a : s.engine->findAll<AnimalController>())
+        if (!a->isDead && a->checkAnimalBehaviour &&
+            a->behaviourenum == AnimalController::BehaviourEnum::escape)
+            ++n;
+    return fmt(n);
+}
+
+std::string readCoins(ScenarioQueries::State&, const std::string&) {
+    return fmt(PreferenceStore::global().getInt(GameEnum::totalCoins, 0));
+}
+
+std::string readWave(ScenarioQueries::State&, const std::string&) {
+    return fmt(level().currentWaveID);
+}
+
+std::string readVictim(ScenarioQueries::State&, const std::string&) {
+    VictimBehaviour* v = VictimBehaviour::_instance;
+    if (!v) throw ScenarioError("the scene has no victim");
+    if (!v->filler) throw ScenarioError("the victim has no health bar");
+    return fmt(v->filler->fillAmount());
+}
+
+std::string readTutorial(ScenarioQueries::State&, const std::string&) {
+    return Tutorial::Obj ? fmt(Tutorial::Obj->count) : "none";
+}
+
 std::string readLog(ScenarioQueries::State& s, const std::string&) {
     const auto& lines = Log::lines();
     if (s.logSeen > lines.size()) s.logSeen = 0; // the log was cleared since
@@ -120,13 +168,27 @@ std::string readLog(ScenarioQueries::State& s, const std::string&) {
 
 const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
     static const std::vector<Query> queries{
-        {"text", "PATH", readText},         {"active", "PATH", readActive},
-        {"pref", "KEY", readPref},          {"timescale", "", readTimeScale},
-        {"scene", "", readScene},           {"fov", "", readFov},
-        {"health", "", readHealth},         {"remaining", "", readRemaining},
-        {"total", "", readTotal},           {"log", "", readLog},
-        {"position", "AXIS", readPosition}, {"ammo", "", readAmmo},
-        {"reserve", "", readReserve},       {"outcome", "", readOutcome},
+        {"text", "PATH", readText},
+        {"active", "PATH", readActive},
+        {"pref", "KEY", readPref},
+        {"timescale", "", readTimeScale},
+        {"scene", "", readScene},
+        {"fov", "", readFov},
+        {"health", "", readHealth},
+        {"remaining", "", readRemaining},
+        {"total", "", readTotal},
+        {"log", "", readLog},
+        {"position", "AXIS", readPosition},
+        {"ammo", "", readAmmo},
+        {"reserve", "", readReserve},
+        {"outcome", "", readOutcome},
+        {"coins", "", readCoins},
+        {"wave", "", readWave},
+        {"victim", "", readVictim},
+        {"tutorial", "", readTutorial},
+        {"page", "", readPage},
+        {"fleeing", "", readFleeing},
+        {"animals", "", readAnimals},
     };
     return queries;
 }

@@ -16,11 +16,18 @@
 //   ammo         rounds in the magazine of the gun in hand
 //   reserve      reserve rounds of the gun in hand
 //   outcome      "complete", "fail" or "playing"
+//   page         the outcome page's heading ("Level Complete", "Level Fail"); "none" while it is not shown
+//   animals      living animals in play (active in the scene), targets or not
+//   fleeing      living animals that took alarm and run for the escape point
+//   coins        the saved coin total ("totalCoins"; 0 when not saved)
+//   wave         the index of the live wave, from 0
+//   victim       the victim's health: the fill of its health bar, 0 to 1
+//   tutorial     the tutorial's step, 0 to 8; "none" when the scene has no tutorial
 //   log          the log lines since the previous `expect log` (or the start), joined by newlines
 //
-// A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no main
-// camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the script does not fit the
-// scene.
+// A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no victim, no
+// main camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the script does not fit
+// the scene.
 #include <cstddef>
 #include <string>
 #include <string_view>

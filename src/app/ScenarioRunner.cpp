@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include "animals/AnimalController.h"
 #include "app/ScenarioError.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
@@ -86,7 +87,10 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         input_.key(c.keyName, c.down);
         break;
     case Kind::aim:
-        aim(engine_, c.path);
+        if (c.path == ScenarioScript::nearestAnimal || c.path == ScenarioScript::nearestTarget)
+            aimAtNearest(engine_, c.path == ScenarioScript::nearestTarget, c.argument);
+        else
+            aim(engine_, c.path);
         break;
     case Kind::expect:
         return expect(c);
@@ -183,18 +187,64 @@ Vec2 ScenarioRunner::screenCentre(Engine& engine, const std::string& path) {
     return rect->screenRect().center();
 }
 
-void ScenarioRunner::aim(Engine& engine, const std::string& path) {
-    Vec3 target = ScenarioQueries::object(engine, path).transform().position();
+namespace {
+
+CameraControllesAssaults* lookCamera() {
     CameraControllesAssaults* look = CameraControllesAssaults::myScript;
-    if (look && look->object().isDestroyed()) look = nullptr;
-    Transform* eye = look ? &look->transform() : nullptr;
-    if (!eye) {
-        Camera* main = Camera::main();
-        if (!main) throw ScenarioError("the scene has no camera to aim");
-        eye = &main->transform();
+    return look && !look->object().isDestroyed() ? look : nullptr;
+}
+
+// What the player sees through: the look camera, or the main camera without one; nullptr when neither.
+Transform* eyeTransform() {
+    if (CameraControllesAssaults* look = lookCamera()) return &look->transform();
+    Camera* main = Camera::main();
+    return main ? &main->transform() : nullptr;
+}
+
+} // namespace
+
+void ScenarioRunner::aim(Engine& engine, const std::string& path) {
+    aimAt(ScenarioQueries::object(engine, path).transform().position(), "\"" + path + "\"");
+}
+
+AnimalController* ScenarioRunner::nearestAnimal(Engine& engine, bool targetsOnly) {
+    Transform* eye = eyeTransform();
+    if (!eye) return nullptr;
+    const Vec3 from = eye->position();
+    AnimalController* best = nullptr;
+    float bestDistance = 0.0f;
+    for (AnimalController* a : engine.findAll<AnimalController>()) {
+        if (a->isDead || a->object().isDestroyed() || (targetsOnly && !a->isTarget)) continue;
+        float d = glm::length(a->transform().position() - from);
+        if (!best || d < bestDistance) {
+            best = a;
+            bestDistance = d;
+        }
     }
+    return best;
+}
+
+void ScenarioRunner::aimAtNearest(Engine& engine, bool targetsOnly, const std::string& zone) {
+    const char* which = targetsOnly ? "target" : "animal";
+    if (!eyeTransform()) throw ScenarioError("the scene has no camera to aim");
+    AnimalController* animal = nearestAnimal(engine, targetsOnly);
+    if (!animal) throw ScenarioError(std::string("no living ") + which + " to aim at");
+    SceneObject& body = animal->object();
+    // A part of the body first: the body object and its box zone may share a name.
+    SceneObject* part = body.findDescendant(zone);
+    if (!part && zone == body.name) part = &body;
+    if (!part)
+        throw ScenarioError(std::string("the nearest ") + which + " (" + ScenarioQueries::pathOf(body) +
+                            ") has no part \"" + zone + "\"");
+    aimAt(part->transform().position(), "\"" + ScenarioQueries::pathOf(*part) + "\"");
+}
+
+void ScenarioRunner::aimAt(const Vec3& target, const std::string& what) {
+    CameraControllesAssaults* look = lookCamera();
+    Transform* eye = eyeTransform();
+    if (!eye) throw ScenarioError("the scene has no camera to aim");
     Vec3 direction = target - eye->position();
-    if (glm::length(direction) < 1e-4f) throw ScenarioError("\"" + path + "\" is where the camera is");
+    if (glm::length(direction) < 1e-4f) throw ScenarioError(what + " is where the camera is");
     if (!look) {
         eye->lookAt(target);
         return;

@@ -20,6 +20,7 @@
 
 namespace zeph {
 
+class AnimalController;
 class Engine;
 class ScenarioError;
 class ScriptedInput;
@@ -45,6 +46,14 @@ public:
     static Vec2 screenCentre(Engine& engine, const std::string& path);
     // Turns the look camera (or, without one, the main camera's object) at once to face the object at PATH.
     static void aim(Engine& engine, const std::string& path);
+    // Turns it to face a point, in world metres.
+    static void aimAt(const Vec3& point, const std::string& what);
+    // The living animal nearest to the eye (only targets when `targetsOnly`), or nullptr when there is none.
+    // Living: not dead and active in the scene.
+    static AnimalController* nearestAnimal(Engine& engine, bool targetsOnly);
+    // Aims at the part named `zone` of the nearest living animal (or target); throws when there is none or
+    // the animal has no such part.
+    static void aimAtNearest(Engine& engine, bool targetsOnly, const std::string& zone);
 
 private:
     // False when an expectation did not hold.

@@ -34,7 +34,7 @@ constexpr std::array<Syntax, 11> syntax{{
     {"touch", Kind::touch, "touch ID PHASE X Y"},
     {"drag", Kind::drag, "drag X0 Y0 X1 Y1 SECONDS [ID]"},
     {"key", Kind::key, "key NAME down|up"},
-    {"aim", Kind::aim, "aim PATH"},
+    {"aim", Kind::aim, "aim PATH | aim nearest|target [ZONE]"},
     {"expect", Kind::expect, "expect QUERY [ARGUMENT] OP VALUE"},
     {"dump", Kind::dump, "dump"},
 }};
@@ -72,9 +72,11 @@ public:
         case Kind::tap:
         case Kind::press:
         case Kind::release:
-        case Kind::aim:
             arity(1);
             c_.path = words_[1];
+            break;
+        case Kind::aim:
+            aim();
             break;
         case Kind::touch:
             arity(4);
@@ -137,6 +139,21 @@ private:
         for (const auto& [n, p] : phases)
             if (n == words_[i]) return static_cast<int>(p);
         fail("unknown touch phase \"" + words_[i] + "\" (began, moved, stationary, ended or cancelled)");
+    }
+
+    // "aim PATH", or "aim nearest|target [ZONE]": a zone only follows the two words that pick an animal.
+    void aim() {
+        if (words_.size() < 2 || words_.size() > 3) wrongArity();
+        c_.path = words_[1];
+        const bool picksAnimal =
+            c_.path == ScenarioScript::nearestAnimal || c_.path == ScenarioScript::nearestTarget;
+        if (words_.size() == 3) {
+            if (!picksAnimal)
+                fail("only \"aim nearest\" and \"aim target\" take a hit zone; the command is: " + usage_);
+            c_.argument = words_[2];
+        } else if (picksAnimal) {
+            c_.argument = ScenarioScript::defaultZone;
+        }
     }
 
     void expectation() {

@@ -13,6 +13,8 @@
 //   drag X0 Y0 X1 Y1 S [ID]     a finger down, moved frame by frame over S seconds, lifted
 //   key NAME down|up            a key for the next frame (escape is the back key)
 //   aim PATH                    the look camera faces a scene object at once
+//   aim nearest|target [ZONE]   ... or the nearest living animal (target: the nearest living target) from
+//                               the eye, at its hit zone ZONE (a part of its body: Head when left out)
 //   expect QUERY [ARG] OP VALUE OP one of == != < <= > >= ~ (contains); queries in ScenarioQueries
 //   dump                        one JSON object with the state of the game
 #include "app/ScenarioComparison.h"
@@ -31,18 +33,23 @@ public:
         Kind kind = Kind::dump;
         int line = 0;         // 1-based
         std::string text;     // the line as written, without its comment and outer blanks
-        std::string path;     // tap, press, release, aim: the element or object
+        std::string path;     // tap, press, release, aim: the element or object ("nearest", "target")
         double seconds = 0.0; // wait, drag
         int count = 0;        // frames: frames; touch, drag: finger id
         int phase = 0;        // touch: a TouchPhase
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch: x0, y0; drag: both ends (screen pixels)
         std::string keyName;
-        bool down = false; // key
-        std::string query; // expect
-        std::string argument;
+        bool down = false;    // key
+        std::string query;    // expect
+        std::string argument; // expect: the query's argument; aim: the hit zone
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;
         std::string value;
     };
+
+    // The words of `aim` that pick an animal instead of naming an object, and the zone aimed at.
+    static constexpr std::string_view nearestAnimal = "nearest";
+    static constexpr std::string_view nearestTarget = "target";
+    static constexpr std::string_view defaultZone = "Head";
 
     // Throws ScenarioError naming the line for anything that cannot be played.
     static ScenarioScript parse(std::string_view text);

@@ -1,7 +1,7 @@
 #pragma once
 // The predator spawner. Once play starts it copies its predator every spawnDelay seconds, for ever: in a
-// rescue level the predators head for the victim and are counted as targets by nobody; in any other level
-// they charge the player.
+// rescue level the predators head for the victim (marked as targets, but a rescue level counts no kills);
+// in any other level they charge the player and do not count. Copies go to the scene root.
 #include "platform/core/Engine.h"
 
 namespace zeph {
@@ -25,6 +25,9 @@ public:
 
     // Copies the template at the spawn point and sends it on its way; reschedules itself.
     void SpawnAi();
+
+private:
+    void spawnOne();
 };
 
 } // namespace zeph

@@ -143,7 +143,7 @@ void LevelsController::ActivateNextWave() {
 void LevelsController::DisableCurrentWaveAnimals() {
     if (!isTriggeredEnableLevel) return;
     if (wavehelpobj) wavehelpobj->setActive(true);
-    if (hud_) hud_->waveHelpTxt = waveHelpStr;
+    if (hud_ && hud_->waveHelpTxt) hud_->waveHelpTxt->text = waveHelpStr;
     if (UIcontrol* hud = UIcontrol::Obj) {
         if (hud->arrowsObj) hud->arrowsObj->setActive(false);
         if (hud->joystick) hud->joystick->setActive(true);
@@ -192,7 +192,7 @@ void LevelsController::tick() {
     if (timeToComplete > 0 || remainingTargets < 2) {
         --timeToComplete;
         timerFormatted = formatTime(timeToComplete);
-        if (hud) hud->timeerText = timerFormatted;
+        if (hud && hud->timeerText) hud->timeerText->text = timerFormatted;
         return;
     }
     if (isSaveVictimLevel) {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Easing.h"
+#include "platform/tween/TweenHandle.h"
 
 namespace zeph {
 
@@ -35,6 +36,13 @@ public:
     void CamPositionOne();
     void CamPositionTwo();
     void CamPositionThree();
+
+private:
+    // The object that flies: the camera's, or this one's when no camera is set.
+    SceneObject& flyer() const;
+    void flyTo(const SceneObject& point, Ease ease);
+
+    TweenHandle leg_; // the leg under way
 };
 
 } // namespace zeph

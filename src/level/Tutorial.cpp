@@ -4,9 +4,24 @@
 
 namespace zeph {
 
+namespace {
+
+void touchable(const Ref<Image>& button, bool on) {
+    if (Image* i = button.get()) i->raycastTarget = on;
+}
+
+void shown(const Ref<Image>& button, bool on) {
+    if (Image* i = button.get()) i->object().setActive(on);
+}
+
+} // namespace
+
 Tutorial::Tutorial() {
     bind("Enableshootnow", &Tutorial::Enableshootnow);
     bind("Disablealltexts", &Tutorial::Disablealltexts);
+    bind("Enablezoomoutbutton", &Tutorial::Enablezoomoutbutton);
+    bind("EnableCrouchbutton", &Tutorial::EnableCrouchbutton);
+    bind("Enabelallbuttons", &Tutorial::Enabelallbuttons);
 }
 
 void Tutorial::awake() {
@@ -16,6 +31,10 @@ void Tutorial::awake() {
 }
 
 void Tutorial::start() {
+    for (auto* b : {&Pausebtn, &Joystickbtn, &Shootbtn, &Zoombtn, &Crouchbtn, &Jumpbtn})
+        touchable(*b, false);
+    shown(Jumpbtn, false);
+    shown(Crouchbtn, false);
     Enabletexts(0);
 }
 
@@ -24,6 +43,8 @@ void Tutorial::onDestroy() {
 }
 
 void Tutorial::onCopied(const CopyMap& map) {
+    for (auto* b : {&Pausebtn, &Joystickbtn, &Shootbtn, &Zoombtn, &Crouchbtn, &Jumpbtn})
+        map.remap(*b);
     for (auto& t : Alltutorialtexts)
         map.remap(t);
 }
@@ -32,6 +53,7 @@ void Tutorial::Enabletexts(int Num) {
     Disablealltexts();
     if (Num >= 0 && Num < static_cast<int>(Alltutorialtexts.size()) && Alltutorialtexts[Num])
         Alltutorialtexts[Num]->setActive(true);
+    if (Num == 3) touchable(Zoombtn, true);
 }
 
 void Tutorial::Disablealltexts() {
@@ -40,22 +62,74 @@ void Tutorial::Disablealltexts() {
 }
 
 void Tutorial::Enableshootnow() {
+    // The stick schedules this on every press during step 1; a late one must not pull a player who has
+    // already fired back to the fire step.
+    if (count > 2) return;
     count = 2;
     Enabletexts(2);
+    touchable(Shootbtn, true);
     Disablejoystick = true;
 }
 
-} // namespace zeph
+void Tutorial::Enablezoomoutbutton() {
+    Enabletexts(4);
+    touchable(Zoombtn, true);
+}
 
-namespace zeph {
+void Tutorial::EnableCrouchbutton() {
+    shown(Crouchbtn, true);
+    touchable(Crouchbtn, true);
+}
 
-// Filled in with the button steps.
-void Tutorial::Enablezoomoutbutton() {}
-void Tutorial::EnableCrouchbutton() {}
-void Tutorial::Enabelallbuttons() {}
-void Tutorial::advanceOnShot() {}
-void Tutorial::advanceOnScope(bool) {}
-void Tutorial::advanceOnJump() {}
-void Tutorial::advanceOnCrouch(bool) {}
+void Tutorial::Enabelallbuttons() {
+    for (auto* b : {&Pausebtn, &Joystickbtn, &Shootbtn, &Zoombtn, &Crouchbtn, &Jumpbtn})
+        touchable(*b, true);
+    shown(Jumpbtn, true);
+    shown(Crouchbtn, true);
+    Disablejoystick = false;
+}
+
+void Tutorial::advanceOnShot() {
+    if (count != 2) return;
+    count = 3;
+    Enabletexts(3);
+    touchable(Shootbtn, false);
+}
+
+void Tutorial::advanceOnScope(bool on) {
+    if (on && count == 3) {
+        count = 4;
+        touchable(Zoombtn, false);
+        Disablealltexts();
+        callLater("Enablezoomoutbutton", 2.0f);
+    } else if (!on && count == 4) {
+        count = 5;
+        touchable(Zoombtn, false);
+        shown(Jumpbtn, true);
+        touchable(Jumpbtn, true);
+        Enabletexts(7);
+    }
+}
+
+void Tutorial::advanceOnJump() {
+    if (count != 5) return;
+    EnableCrouchbutton();
+    count = 6;
+    Enabletexts(5);
+}
+
+void Tutorial::advanceOnCrouch(bool crouching) {
+    if (crouching && count == 6) {
+        count = 7;
+        Enabletexts(6);
+    } else if (!crouching && count == 7) {
+        count = 8;
+        Enabletexts(8);
+        touchable(Crouchbtn, false);
+        shown(Jumpbtn, true);
+        touchable(Jumpbtn, true);
+        Enabelallbuttons();
+    }
+}
 
 } // namespace zeph

@@ -1,9 +1,14 @@
 #include "level/UIcontrol.h"
 
 #include "animals/AnimalController.h"
+#include "level/AiAttack.h"
 #include "level/LevelsController.h"
+#include "level/StartCamera.h"
+#include "level/Tutorial.h"
 #include "level/WaveDisplayPatch.h"
 #include "menu/Checkslidervalue.h"
+#include "menu/LevelSelection.h"
+#include "menu/ToastManager.h"
 #include "menu/UpgradeGuns.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -12,10 +17,28 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tween.h"
 #include "player/playercontroller.h"
+#include "state/AddCoins.h"
 #include "state/GameEnum.h"
 
 namespace zeph {
+
+namespace {
+
+void show(const Ref<SceneObject>& o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+template <class T> void showElement(const Ref<T>& element, bool shown) {
+    if (element) element->object().setActive(shown);
+}
+
+void write(const Ref<Text>& t, const std::string& value) {
+    if (t) t->text = value;
+}
+
+} // namespace
 
 UIcontrol::UIcontrol() {
     bind("StartGame", &UIcontrol::StartGame);
@@ -23,6 +46,8 @@ UIcontrol::UIcontrol() {
     bind("UpdateCoinsText", &UIcontrol::UpdateCoinsText);
     bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
     bind("ShowLevelFail", &UIcontrol::ShowLevelFail);
+    bind("LevelCompleteData", &UIcontrol::LevelCompleteData);
+    bind("LevelFailData", &UIcontrol::LevelFailData);
 }
 
 void UIcontrol::awake() {
@@ -31,13 +56,35 @@ void UIcontrol::awake() {
     CheckCrouch = false;
     Enableshoot = false;
     Enablezoom = false;
+    // The menu's background music stops here once the menu's music player exists.
+    if (auto* own = object().get<AudioSource>()) own->setEnabled(true);
 }
 
 void UIcontrol::start() {
     if (Sniperscope) Sniperscope->setEnabled(false);
+    if (Tutorial::Obj) _Tutorialref = Tutorial::Obj;
+    if (Ambiencesource) {
+        Ambiencesource->loop = true;
+        Ambiencesource->play();
+    }
+    show(Chopperalertmessageobj, false);
     callLater("SetTarget", 1.0f);
-    if (targetObj) targetObj->setActive(false);
+    show(targetObj, false);
     Checkslidervalue::Sensitivityvalue = PreferenceStore::global().getInt(UpgradeGuns::Sensitivityvalue, 0);
+    // The ad manager's in-game page hook and the level tracker's level start are called here, each only
+    // if it exists, once those services are part of the game.
+}
+
+void UIcontrol::update() {
+    if (!startFiller) return;
+    fillDicreaseAmount -= Time::deltaTime();
+    if (infraredFiller) infraredFiller->setFillAmount(fillDicreaseAmount / infraredSeconds);
+    if (fillDicreaseAmount > 0.0f) return;
+    show(infraredButton, false);
+    Log::info("false");
+    setInfraredView(false);
+    fillDicreaseAmount = infraredSeconds;
+    startFiller = false;
 }
 
 void UIcontrol::onDestroy() {
@@ -45,61 +92,113 @@ void UIcontrol::onDestroy() {
 }
 
 void UIcontrol::onCopied(const CopyMap& map) {
-    for (auto* r : {&targetObj, &timerObj, &waveHelpObj, &arrowsObj, &joystick, &helpTextObj, &alertImgParent,
-                    &alertImg, &runningParticle, &watchVideoFillerBtn, &arrowObj, &Allcontrols, &miniMapObj,
-                    &levelDescriptionObj, &animalDetailsObj, &Headshotobj, &legsDustParticle})
+    for (auto* r : {&Allcontrols,
+                    &joystick,
+                    &arrowsObj,
+                    &Levelcompleteset,
+                    &Pauseset,
+                    &Loadingset,
+                    &targetObj,
+                    &timerObj,
+                    &waveHelpObj,
+                    &helpObj,
+                    &helpTextObj,
+                    &Chopperalertmessageobj,
+                    &miniMapObj,
+                    &levelDescriptionObj,
+                    &watchVideoFillerBtn,
+                    &infraredButton,
+                    &infraredBtn,
+                    &infraredArrow,
+                    &arrowObj,
+                    &animalDetailsObj,
+                    &Headshotobj,
+                    &alertImgParent,
+                    &alertImg,
+                    &legsDustParticle,
+                    &runningParticle})
         map.remap(*r);
-    for (auto* t : {&levelDescriptionTxt, &levelNumberText, &animalNameTxt, &animalDistanceTxt, &helpText2})
+    for (auto* t :
+         {&Targettext, &ingameDescriptionText, &timeerText, &waveHelpTxt, &helpText, &helpText2,
+          &levelDescriptionTxt, &levelNumberText, &totalCoinsTxt, &totalScoreTxt, &infraredHelpTxt,
+          &animalNameTxt, &animalDistanceTxt, &headingText, &Nextbuttontext, &Totalkills, &Totalreward})
         map.remap(*t);
-    for (auto* i : {&Crosshair, &Sniperscope, &Healthvalue, &Hiteffect})
+    for (auto* i : {&infraredFiller, &Crosshair, &Sniperscope, &Healthvalue, &Hiteffect})
         map.remap(*i);
+    map.remap(Ambiencesource);
     map.remap(Othersoundsource);
+    map.remap(_Tutorialref);
     allAnimals.clear();
+}
+
+// ---- play ----
+
+void UIcontrol::StartButtonClick() {
+    StartGame();
 }
 
 void UIcontrol::StartGame() {
     LevelsController* level = LevelsController::_instance;
+    playButtonSound();
     if (level && level->levelCamera) level->levelCamera->setEnabled(false);
     if (Camera* cam = Camera::main()) cam->setEnabled(true);
     // The player body switched its camera off at start; it is not the main camera while off.
     if (playercontroller* body = playercontroller::Obj; body && body->mycamera)
         if (auto* cam = body->mycamera->get<Camera>()) cam->setEnabled(true);
-    if (levelDescriptionObj) levelDescriptionObj->setActive(false);
+    show(levelDescriptionObj, false);
     for (auto* panel : {&Allcontrols, &miniMapObj, &alertImgParent})
-        if (*panel) (*panel)->setActive(true);
-    if (targetObj && !(level && level->isSaveVictimLevel)) targetObj->setActive(true);
+        show(*panel, true);
+
+    const bool infrared = level && level->isInfraRedLevel;
+    show(infraredButton, infrared);
+    show(arrowObj, infrared);
+
+    if (StartCamera::_instance) StartCamera::_instance->setEnabled(false);
+    if (!(level && level->isSaveVictimLevel)) show(targetObj, true);
     if (level && level->waveInfo.size() > 1 && WaveDisplayPatch::instance)
         WaveDisplayPatch::instance->EnableNow();
+    for (auto* spawner : Engine::get().findAll<AiAttack>())
+        spawner->callLater("SpawnAi", spawner->spawnDelay);
     if (level && level->isTimeBasedLevel) level->StartCountDown();
+    if (GameEnum::currentLevel == 1) show(helpObj, true);
+    if (LevelSelection::levelNumber == 3) {
+        show(infraredArrow, true);
+        showElement(infraredHelpTxt, true);
+    }
 }
 
 void UIcontrol::SetTarget() {
     LevelsController* level = LevelsController::_instance;
     if (!level) return;
     Noofenemieskilled = level->totalTaregts - level->remainingTargets;
-    Targettext = std::to_string(Noofenemieskilled) + " / " + std::to_string(level->totalTaregts);
+    write(Targettext, std::to_string(Noofenemieskilled) + " / " + std::to_string(level->totalTaregts));
     allAnimals.clear();
     for (auto* a : Engine::get().findAll<AnimalController>())
         allAnimals.emplace_back(a);
-    ingameDescriptionText = level->levelDescription;
+    write(ingameDescriptionText, level->levelDescription);
 }
 
 void UIcontrol::ShootTextHelp(const std::string& str, float disableAfter) {
     Log::info("help text--------------------");
-    helpText = str;
-    if (!helpTextObj) return;
-    helpTextObj->setActive(true);
+    write(helpText, str);
+    SceneObject* panel = helpTextObj.get();
+    if (!panel) return;
+    panel->setActive(true);
+    const Vec3 p = panel->transform().localPosition();
+    panel->transform().setLocalPosition({-1000.0f, p.y, p.z});
+    Tween::move(*panel, {0.0f, p.y, p.z}, _mTime, Space::self).ease(Ease::easeOutBack);
+    Tween::move(*panel, {1000.0f, p.y, p.z}, 0.3f, Space::self)
+        .ease(Ease::easeInBack)
+        .delay(_mTime + disableAfter);
     startRoutine(helpMessage(disableAfter));
 }
 
-// The slides in and out come with the tween facility; the timing is already the final one: in over
-// _mTime, shown for disableAfter, out, and hidden one second later.
 Routine UIcontrol::helpMessage(float disableAfter) {
     co_await wait(_mTime + disableAfter);
     co_await wait(1.0f);
     if (SceneObject* panel = helpTextObj.get()) {
         panel->setActive(false);
-        Vec3 p = panel->transform().localPosition();
+        const Vec3 p = panel->transform().localPosition();
         panel->transform().setLocalPosition({0.0f, p.y, p.z});
     }
 }
@@ -119,29 +218,33 @@ Routine UIcontrol::helpMessage2(float disableAfter) {
 
 void UIcontrol::CheckControlButtons() {
     LevelsController* level = LevelsController::_instance;
-    if (arrowsObj) arrowsObj->setActive(level && level->isArrowsEnable);
-    if (joystick) joystick->setActive(level && level->isJoyStickEnable);
+    show(arrowsObj, level && level->isArrowsEnable);
+    show(joystick, level && level->isJoyStickEnable);
 }
 
 void UIcontrol::UpdateCoinsText() {
-    totalCoinsTxt = std::to_string(PreferenceStore::global().getInt(GameEnum::totalCoins, 0));
-    totalScoreTxt = totalCoinsTxt;
+    const std::string total = std::to_string(PreferenceStore::global().getInt(GameEnum::totalCoins, 0));
+    write(totalCoinsTxt, total);
+    write(totalScoreTxt, total);
 }
+
+// ---- the buttons ----
 
 void UIcontrol::Shootnow() {
     Enableshoot = true;
     Haptics::play(HapticType::heavyImpact);
 }
 
-// The tutorial's steps for the fire, scope, jump and crouch buttons come with its button locks.
 void UIcontrol::Stopshootnow() {
     Enableshoot = false;
+    if (Tutorial* t = Tutorial::Obj) t->advanceOnShot();
 }
 
 void UIcontrol::CheckZoomstatus() {
     Enablezoom = !Enablezoom;
     if (Crosshair) Crosshair->object().setActive(!Enablezoom);
     Playothersoundsource(Enablezoom ? 1 : 0);
+    if (Tutorial* t = Tutorial::Obj) t->advanceOnScope(Enablezoom);
     Haptics::play(HapticType::softImpact);
 }
 
@@ -153,10 +256,12 @@ void UIcontrol::setCrouch(bool crouch) {
     CheckCrouch = crouch;
     if (playercontroller* body = playercontroller::Obj; body && body->Playercamanim)
         body->Playercamanim->setTrigger(crouch ? "Crouchmode" : "Normalmode");
+    if (Tutorial* t = Tutorial::Obj) t->advanceOnCrouch(crouch);
     Playothersoundsource(crouch ? 5 : 6);
 }
 
 void UIcontrol::CheckJumpfunc() {
+    if (Tutorial* t = Tutorial::Obj) t->advanceOnJump();
     if (CheckCrouch)
         setCrouch(false);
     else
@@ -183,22 +288,180 @@ void UIcontrol::MoveLeftUp() {
     if (playercontroller* body = playercontroller::Obj) body->moveLeft = body->mb_AutoMove = false;
 }
 
+void UIcontrol::Showpauseset() {
+    Time::setTimeScale(0.0f);
+    show(Pauseset, true);
+}
+
+void UIcontrol::Hidepauseset() {
+    Time::setTimeScale(1.0f);
+    show(Pauseset, false);
+}
+
+void UIcontrol::Gotohomenow() {
+    Engine& engine = Engine::get();
+    if (engine.sceneIndexOf("MainMenu") < 0) {
+        Log::warning("Gotohomenow: the build list has no \"MainMenu\" scene; staying in the level");
+        return;
+    }
+    show(Loadingset, true);
+    engine.loadSceneAsync("MainMenu");
+    playButtonSound();
+}
+
+void UIcontrol::InfraredBtnClick() {
+    startFiller = true;
+    show(arrowObj, false);
+    setInfraredView(true);
+    showElement(infraredHelpTxt, false);
+    show(infraredArrow, false);
+}
+
+void UIcontrol::setInfraredView(bool on) {
+    for (auto& ref : allAnimals)
+        if (AnimalController* animal = ref.get()) {
+            if (on)
+                animal->ChangeToInfreredMode();
+            else
+                animal->ChangeToNormalMode();
+        }
+}
+
+void UIcontrol::WatchVideoFiller_Success() {
+    show(watchVideoFillerBtn, false);
+    show(infraredButton, true);
+    if (infraredFiller) infraredFiller->setFillAmount(1.0f);
+}
+
+void UIcontrol::WaveHelpOkBtnClick() {
+    show(waveHelpObj, false);
+}
+
+void UIcontrol::CloseHelp() {
+    playButtonSound();
+    show(helpObj, false);
+}
+
 void UIcontrol::Playothersoundsource(int indexvalue) {
     if (!Othersoundsource || indexvalue < 0 || indexvalue >= static_cast<int>(Othersoundclips.size())) return;
     if (const auto& clip = Othersoundclips[static_cast<std::size_t>(indexvalue)])
         Othersoundsource->playOneShot(clip);
 }
 
+// The click is the menu's clip player's; the HUD's buttons stay silent until that player is part of the
+// game.
+void UIcontrol::playButtonSound() {}
+
+// ---- the outcome ----
+
+bool UIcontrol::outcomeAlreadyShown(const char* asked) const {
+    if (!isLevelComplete && !isLevelFail) return false;
+    Log::info(std::string("Level outcome already shown (") + (isLevelComplete ? "complete" : "fail") +
+              "): " + asked + " ignored");
+    return true;
+}
+
 void UIcontrol::ShowLevelComplete() {
-    isLevelComplete = true;
-    Log::info("Level Complete");
-    Time::setTimeScale(1.0f);
+    if (outcomeAlreadyShown("ShowLevelComplete")) return;
+    // The ad manager's level-complete page hook (level number playedLevelIndex() + 1) runs here once the
+    // ad manager is part of the game, if it exists.
+    callLater("LevelCompleteData", 2.5f);
 }
 
 void UIcontrol::ShowLevelFail() {
-    isLevelFail = true;
-    Log::info("Level Fail");
-    Time::setTimeScale(1.0f);
+    if (outcomeAlreadyShown("ShowLevelFail")) return;
+    // The ad manager's level-fail page hook and the level tracker's OnLevelFailed (selected level number)
+    // run here once those services are part of the game, each if it exists.
+    callLater("LevelFailData", 1.5f);
 }
+
+void UIcontrol::LevelCompleteData() {
+    if (outcomeAlreadyShown("the level complete page")) return;
+    isLevelComplete = true;
+    Hidepauseset();
+    show(Allcontrols, false);
+    show(Levelcompleteset, true);
+    Log::info("Show levelcomplete page...");
+    playercontroller* body = playercontroller::Obj;
+    if (body) {
+        show(body->Finalset, false);
+        Camera* main = Camera::main();
+        if (body->UICamera) body->UICamera->setEnabled(true);
+        if (main && main != body->UICamera.get()) main->setEnabled(false);
+    }
+    write(headingText, "Level Complete");
+    write(Nextbuttontext, "NEXT");
+    write(Totalkills, std::to_string(Noofenemieskilled));
+    const int reward = rewardFor(playedLevelIndex());
+    write(Totalreward, std::to_string(reward));
+    UpdateCoinsText();
+    AddCoins(reward);
+    Playothersoundsource(2);
+    if (Ambiencesource) Ambiencesource->stop();
+
+    const int selected = LevelSelection::levelNumber;
+    GameEnum::levelCompleted(selected);
+    Log::info("current level : " + std::to_string(selected) +
+              " playerprefs level : " + std::to_string(GameEnum::currentLevel.get()));
+    Log::info("current gun : " + std::to_string(UpgradeGuns::gunIndex) +
+              " playerprefs gun: " + std::to_string(GameEnum::currentGun.get()));
+    // The level tracker's OnLevelCompleted (selected level number) runs here once it is part of the game,
+    // if it exists.
+}
+
+void UIcontrol::LevelFailData() {
+    if (outcomeAlreadyShown("the level fail page")) return;
+    isLevelFail = true;
+    Log::info("Level Fail Page:");
+    write(headingText, "Level Fail");
+    Hidepauseset();
+    show(Allcontrols, false);
+    show(Levelcompleteset, true);
+    write(Nextbuttontext, "RETRY");
+    write(Totalkills, std::to_string(Noofenemieskilled));
+    write(Totalreward, "0");
+    Playothersoundsource(3);
+    if (Ambiencesource) Ambiencesource->stop();
+    UpdateCoinsText();
+}
+
+int UIcontrol::playedLevelIndex() {
+    playercontroller* body = playercontroller::Obj;
+    if (!body) return LevelSelection::levelNumber - 1;
+    return playercontroller::cameFromMenu ? body->currentLevel : body->currentLevel - 1;
+}
+
+int UIcontrol::rewardFor(int index) const {
+    if (index >= 0 && index < static_cast<int>(LevelRewardvalues.size()))
+        return LevelRewardvalues[static_cast<std::size_t>(index)];
+    Log::error("UIcontrol: no reward for level index " + std::to_string(index) + " (the table holds " +
+               std::to_string(LevelRewardvalues.size()) + "); paying 0");
+    return 0;
+}
+
+void UIcontrol::Watchvideobuttonclicked() {
+    // The ad manager shows a rewarded video here, once it is part of the game, and answers
+    // rewardVideoFinished with whether it was watched to the end.
+}
+
+void UIcontrol::rewardVideoFinished(bool rewarded) {
+    if (!rewarded) return;
+    AddCoins(videoReward);
+    ToastManager::show("200 Coins added successfully.");
+}
+
+void UIcontrol::Resumegame() {
+    if (playercontroller* body = playercontroller::Obj) {
+        body->IsDead = false;
+        body->hitpoints = 50.0f;
+    }
+    if (Healthvalue) Healthvalue->setFillAmount(0.5f);
+}
+
+// The more-games page and the share prompt are the ad manager's; these buttons call it once it is part of
+// the game.
+void UIcontrol::MoreGamesClick() {}
+
+void UIcontrol::ShareClick() {}
 
 } // namespace zeph

@@ -33,6 +33,10 @@ public:
 
     // The victim dies: its "Dead" trigger, and the fail page 2.5 s later.
     void VictimDead();
+
+private:
+    // "Save deer.", "Help...", "Save.", one every timeOfHelp, for ever.
+    Routine callForHelp();
 };
 
 } // namespace zeph

@@ -290,10 +290,8 @@ Routine genericShooter::magazineSwap(float hidden) {
 }
 
 void genericShooter::tutorialStep() {
-    Tutorial* tutorial = Tutorial::Obj;
-    if (!tutorial || tutorial->count != 2) return;
-    tutorial->count = 3;
-    tutorial->Enabletexts(3);
+    // A reload counts as the tutorial's shot, as the fire button's release does.
+    if (Tutorial* tutorial = Tutorial::Obj) tutorial->advanceOnShot();
 }
 
 void genericShooter::EnableZoomAgain() {

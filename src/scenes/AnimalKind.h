@@ -1,6 +1,6 @@
 #pragma once
-// The kinds of animal the levels use: display name, body size and speeds. A table in code until the
-// designers' animal data moves to assets/.
+// The kinds of animal the levels use: display name, body size and speeds, as assets/animals.json has them
+// (read once through gameCatalog()).
 #include <string>
 #include <string_view>
 #include <vector>

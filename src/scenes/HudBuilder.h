@@ -4,7 +4,20 @@
 // timer, help messages, wave help, first-level help, infrared controls, pause menu, loading cover, the
 // outcome page), the wave banner, the tutorial (hidden), the toast manager, the minimap panel with its
 // top-down camera, and the victim's health bar and call text (hidden unless a rescue level uses them).
-// Every element has a stable object name that scenarios tap.
+// Every element has a stable object name that scenarios tap or read:
+//   play controls    Shootbtn (press and release), Zoombtn, Jumpbtn (press and release), Crouchbtn,
+//                    LeftArrow and RightArrow (press and release), JoystickBg (drag), PauseButton
+//   before play      StartButton (in LevelDescription, with LevelDescriptionText)
+//   infrared view    InfraredButton, RechargeButton
+//   messages         WaveHelpOk (in WaveHelpPanel), HelpClose (in HelpPanel, the first-level help)
+//   pause menu       ResumeButton, HomeButton (in PauseMenu)
+//   outcome page     NextButton, OutcomeHomeButton, WatchVideoButton, MoreGamesButton, ShareButton (in
+//                    LevelCompletePage)
+//   texts            TargetText, IngameDescriptionText, TimerText, TotalCoinsText, HelpText/HelpMessage
+//                    (the sliding message), HelpText2, WaveHelpText, InfraredHelpText, HeadingText,
+//                    NextButtonText, TotalKillsText, TotalRewardText, TotalScoreText, WaveText,
+//                    VictimHelpText, LevelNumber
+//   other objects    HUD/Crosshair, LoadingCover, MiniMap, WaveBanner, Tutorial, ToastManager, VictimPanel
 #include "platform/core/Engine.h"
 #include "scenes/PlayerRigBuilder.h"
 

@@ -1,5 +1,7 @@
 #include "scenes/PlayerRigBuilder.h"
 
+#include "scenes/LevelData.h"
+
 #include "level/UIcontrol.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
@@ -185,12 +187,13 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
 } // namespace
 
 bool isAssaultSlot(int slot) {
-    return slot == 3 || slot == 5 || slot == 8;
+    const auto& slots = gameCatalog().guns;
+    return slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].assault;
 }
 
 std::vector<int> gunDamageValues() {
     std::vector<int> values;
-    for (const auto& g : guns)
+    for (const auto& g : gameCatalog().guns)
         values.push_back(g.damage);
     return values;
 }

@@ -3,28 +3,22 @@
 #include "animals/ActivateWithDelay.h"
 #include "animals/AnimalSpawner.h"
 #include "animals/Eagle.h"
-#include "level/FollowPlayerCam.h"
 #include "level/LevelManager.h"
 #include "level/LevelRenderSettings.h"
 #include "level/LevelsController.h"
 #include "level/MakeMapObject.h"
-#include "level/MiniMapController.h"
 #include "level/UIcontrol.h"
-#include "level/WaveDisplayPatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshSource.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "scenes/AnimalBuilder.h"
 #include "scenes/AnimalKind.h"
-#include "scenes/PlayControlsBuilder.h"
+#include "scenes/HudBuilder.h"
 #include "scenes/PlayerRigBuilder.h"
 #include "scenes/SceneCatalog.h"
 
@@ -141,7 +135,8 @@ private:
 
     void player() {
         // The body, its main camera with the look camera, and the movement stick on the HUD canvas.
-        PlayerRig rig = buildPlayerBody(e_, startAt_);
+        rig_ = buildPlayerBody(e_, startAt_);
+        PlayerRig& rig = rig_;
         joystick_ = buildJoystick(e_);
         connectJoystick(rig, joystick_);
         // The guns of every slot, the fire point and the final-bullet rig; the body picks the level and the
@@ -154,69 +149,17 @@ private:
     }
 
     void hud() {
-        SceneObject& h = object("HUD");
-        auto& ui = h.add<UIcontrol>();
-        addWeaponHud(e_, ui, h);
-        auto panel = [&](const char* name, bool active) {
-            SceneObject& o = object(name, &h);
-            o.setActive(active);
-            return &o;
-        };
-        ui.targetObj = panel("TargetPanel", true);
-        ui.timerObj = panel("TimerPanel", true);
-        ui.waveHelpObj = panel("WaveHelpPanel", false);
-        ui.arrowsObj = panel("Arrows", true);
-        ui.joystick = joystick_.panel;
-        ui.helpTextObj = panel("HelpText", false);
-        ui.alertImgParent = panel("AlertArea", true);
-        SceneObject& icon = object("AlertIcon", ui.alertImgParent.get());
-        icon.setActive(false);
-        ui.alertImg = &icon;
-        ui.runningParticle = panel("RunningDust", false);
-        ui.watchVideoFillerBtn = panel("RechargeButton", false);
-        ui.arrowObj = panel("InfraredArrow", false);
-        // Fire, scope, jump, crouch and the arrows, on the stick's canvas.
-        addPlayControls(e_, ui, *joystick_.canvas);
-
-        SceneObject& banner = object("WaveBanner");
-        auto& patch = banner.add<WaveDisplayPatch>();
-        SceneObject& panelObj = object("Patch", &banner);
-        panelObj.setActive(false);
-        patch.patch = &panelObj;
+        HudRig hud = buildHud(e_, rig_, joystick_);
+        mapIcon_ = hud.mapIcon;
+        hud.hud->LevelRewardvalues = {100, 150}; // the demo's two levels pay as the game's first two
     }
 
-    // Forest fog and sky, and the minimap in the HUD's upper-right corner under a top-down camera that
-    // follows the player; the HUD shows the panel when play starts.
+    // Forest fog and sky; the minimap comes with the HUD.
     void dressing() {
         auto& look = object("LevelRenderSettings").add<LevelRenderSettings>();
         look.fogColor = {0.62f, 0.7f, 0.66f, 1.0f};
         look.fmode = LevelRenderSettings::FogMode::exponintialSquared;
         look.mySkyBox = std::make_shared<const Material>("Skybox", glm::vec4(0.55f, 0.7f, 0.85f, 1.0f));
-
-        SceneObject& mapCamera = marker("MiniMapCamera", {0.0f, 120.0f, 0.0f});
-        auto& camera = mapCamera.add<Camera>();
-        camera.orthographic = true;
-        camera.orthographicSize = 60.0f;
-        camera.targetTexture = "MiniMap";
-        camera.targetTextureSize = {256.0f, 256.0f};
-        mapCamera.add<FollowPlayerCam>();
-
-        SceneObject& panel = object("MiniMap", joystick_.canvas);
-        auto& rect = panel.add<RectTransform>();
-        rect.anchorMin = rect.anchorMax = {1.0f, 1.0f};
-        rect.pivot = {1.0f, 1.0f};
-        rect.sizeDelta = {200.0f, 200.0f};
-        rect.setAnchoredPosition({-20.0f, -20.0f});
-        panel.add<Image>("MiniMap").raycastTarget = false;
-        panel.add<MiniMapController>();
-        // The icon the level's animals show on the map; copies are made for each.
-        SceneObject& icon = object("AnimalIcon", &panel);
-        icon.add<RectTransform>().sizeDelta = {12.0f, 12.0f};
-        icon.add<Image>("MapIconAnimal").raycastTarget = false;
-        icon.setActive(false);
-        mapIcon_ = &icon;
-        panel.setActive(false);
-        if (auto* ui = e_.findFirst<UIcontrol>(true)) ui->miniMapObj = &panel;
     }
 
     // Every animal of the level shows on the minimap, but for the extras made for load.
@@ -365,6 +308,7 @@ private:
     SceneObject* startPoint_ = nullptr;
     SceneObject* escape_ = nullptr;
     SceneObject* mapIcon_ = nullptr; // the minimap's animal icon template
+    PlayerRig rig_;
     JoystickRig joystick_;
 };
 

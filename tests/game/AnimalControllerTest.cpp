@@ -340,11 +340,11 @@ TEST(AnimalEscape, TheFailComesTwoSecondsAfterTheMessage) {
     for (int i = 0; i < 600 && !world.body->isAnimalEscaped; ++i)
         world.frames(1);
     ASSERT_TRUE(world.body->isAnimalEscaped);
-    EXPECT_EQ(world.hud->helpText, " Animal Escaped. ");
+    EXPECT_EQ(world.hud->helpText->text, " Animal Escaped. ");
     world.step(2.0f);
-    EXPECT_FALSE(world.hud->isLevelFail);
+    EXPECT_FALSE(world.hud->hasPendingCall("LevelFailData"));
     world.step(0.15f);
-    EXPECT_TRUE(world.hud->isLevelFail);
+    EXPECT_TRUE(world.hud->hasPendingCall("LevelFailData")) << "the HUD was told; its page opens 1.5 s later";
 }
 
 TEST(AnimalEscape, NonTargetsAndTargetsWithoutAnEscapePointNeverReport) {

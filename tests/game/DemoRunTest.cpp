@@ -41,9 +41,9 @@ TEST(DemoRun, PlaysTheDemoLevelToItsOutcomeAndPrintsWhatHappens) {
     std::string dir = freshDataDir("play");
     GameRun r = runGame("--headless --data-dir " + dir + " --seconds 150");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* line :
-         {"level starts: 2 waves, 5 targets", "alarm: ", "flight: ", "bite: ", "kill: ", "wave 2 of 2 comes",
-          "outcome: level complete", "summary: complete", "targets: 5 of 5 killed", "Level Complete"})
+    for (const char* line : {"level starts: 2 waves, 5 targets", "alarm: ", "flight: ", "bite: ", "kill: ",
+                             "wave 2 of 2 comes", "outcome: level complete", "summary: complete",
+                             "targets: 5 of 5 killed", "Show levelcomplete page..."})
         EXPECT_NE(r.output.find(line), std::string::npos) << "missing \"" << line << "\" in\n" << r.output;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "preferences.sqlite3"));
     std::filesystem::remove_all(dir);

@@ -1,6 +1,6 @@
 // The level referee: gathering targets, counting kills, releasing waves, completion, the time limit,
 // triggered waves, and a level that runs without the HUD and the other single instances.
-#include "TestWorld.h"
+#include "StagingWorld.h"
 
 #include "animals/ActivateWithDelay.h"
 #include "level/AiAttack.h"
@@ -47,12 +47,25 @@ struct Waves {
     std::size_t listSize(std::size_t wave) const { return level->waveInfo[wave].animalsList.size(); }
 };
 
+// The HUD was told the level is complete (its page opens 2.5 s later).
 bool complete(TestWorld& w) {
-    return w.hud->isLevelComplete;
+    return w.hud->isLevelComplete || w.hud->hasPendingCall("LevelCompleteData");
+}
+
+// The HUD was told the level failed (its page opens 1.5 s later).
+bool failed(TestWorld& w) {
+    return w.hud->isLevelFail || w.hud->hasPendingCall("LevelFailData");
+}
+
+// How many times the HUD was told the level is complete, once its pages are due.
+int completions(TestWorld& w) {
+    w.step(2.6f);
+    return Log::count("Show levelcomplete page...") + Log::count("ShowLevelComplete ignored");
 }
 
 TEST(LevelWaves, ThreeAndTwoTargetsPlayAsTwoWavesAndCompleteThreeSecondsAfterTheLastKill) {
     TestWorld world;
+    equipBanner(world);
     Waves waves(world, {3, 2});
     LevelsController& level = *waves.level;
     EXPECT_EQ(level.totalTaregts, 5);
@@ -63,13 +76,13 @@ TEST(LevelWaves, ThreeAndTwoTargetsPlayAsTwoWavesAndCompleteThreeSecondsAfterThe
     EXPECT_EQ(level.allTargetAnimals.front().get(), waves.targets[0][0].controller);
 
     world.step(1.0f);
-    EXPECT_EQ(world.hud->Targettext, "0 / 5");
+    EXPECT_EQ(world.hud->Targettext->text, "0 / 5");
 
     // The second container stays out of play until its turn.
     waves.containers[1]->setActive(false);
     world.firePoint->firstTimeBulletFire = false;
     waves.kill(0, 0);
-    EXPECT_EQ(world.hud->Targettext, "1 / 5");
+    EXPECT_EQ(world.hud->Targettext->text, "1 / 5");
     EXPECT_EQ(UIcontrol::Noofenemieskilled, 1);
     waves.kill(0, 1);
     EXPECT_EQ(level.currentWaveID, 0);
@@ -78,10 +91,10 @@ TEST(LevelWaves, ThreeAndTwoTargetsPlayAsTwoWavesAndCompleteThreeSecondsAfterThe
     waves.kill(0, 2);
     EXPECT_EQ(level.currentWaveID, 1);
     EXPECT_EQ(level.remainingTargets, 2);
-    EXPECT_EQ(world.hud->Targettext, "3 / 5");
+    EXPECT_EQ(world.hud->Targettext->text, "3 / 5");
     world.step(1.05f);
     EXPECT_TRUE(world.banner->patch->activeSelf());
-    EXPECT_EQ(world.banner->waveTxt, "Wave 2");
+    EXPECT_EQ(bannerText(world), "Wave 2");
     world.step(3.8f);
     EXPECT_FALSE(waves.containers[1]->activeSelf()) << "released 5 s after the kill, not before";
     EXPECT_FALSE(world.firePoint->firstTimeBulletFire);
@@ -93,12 +106,12 @@ TEST(LevelWaves, ThreeAndTwoTargetsPlayAsTwoWavesAndCompleteThreeSecondsAfterThe
     waves.kill(1, 0);
     waves.kill(1, 1);
     EXPECT_EQ(level.remainingTargets, 0);
-    EXPECT_EQ(world.hud->Targettext, "5 / 5");
+    EXPECT_EQ(world.hud->Targettext->text, "5 / 5");
     world.step(2.9f);
     EXPECT_FALSE(complete(world));
     world.step(0.2f);
     EXPECT_TRUE(complete(world));
-    EXPECT_EQ(Log::count("Level Complete"), 1);
+    EXPECT_EQ(completions(world), 1);
 }
 
 TEST(LevelWaves, AnEarlyKillFromALaterWaveIsChargedToTheLiveWave) {
@@ -150,7 +163,7 @@ TEST(LevelWaves, KillsBeyondTheCountAreNotCounted) {
     spare.controller->DamageAnimal(100.0f);
     EXPECT_EQ(waves.level->remainingTargets, 0);
     world.step(3.5f);
-    EXPECT_EQ(Log::count("Level Complete"), 1);
+    EXPECT_EQ(completions(world), 1);
 }
 
 TEST(LevelWaves, WavesWithoutTargetsArePassedOver) {
@@ -168,6 +181,7 @@ TEST(LevelWaves, WavesWithoutTargetsArePassedOver) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sizes));
         TestWorld world;
+        equipBanner(world);
         Waves waves(world, c.sizes);
         EXPECT_EQ(waves.level->currentWaveID, c.startWave);
         std::vector<std::string> shown;
@@ -177,9 +191,8 @@ TEST(LevelWaves, WavesWithoutTargetsArePassedOver) {
                 waves.kill(w, k);
                 EXPECT_EQ(waves.level->currentWaveID, c.liveWaveAfterEachKill[kill++]);
                 world.step(1.1f);
-                if (world.banner->patch->activeSelf() &&
-                    (shown.empty() || shown.back() != world.banner->waveTxt))
-                    shown.push_back(world.banner->waveTxt);
+                if (world.banner->patch->activeSelf() && (shown.empty() || shown.back() != bannerText(world)))
+                    shown.push_back(bannerText(world));
                 world.step(4.0f);
             }
         EXPECT_EQ(shown, c.banners);
@@ -191,18 +204,19 @@ TEST(LevelWaves, WavesWithoutTargetsArePassedOver) {
             world.step(0.1f);
         }
         EXPECT_TRUE(complete(world));
-        EXPECT_EQ(Log::count("Level Complete"), 1);
+        EXPECT_EQ(completions(world), 1);
     }
 }
 
 TEST(LevelWaves, StartingPlayShowsTheFirstBannerOnlyWithSeveralWaves) {
     for (const auto& sizes : {std::vector<int>{2}, std::vector<int>{1, 1}}) {
         TestWorld world;
+        equipBanner(world);
         Waves waves(world, sizes, [](LevelsController& l) { l.dontShowLevelCamera = true; });
         world.step(1.05f);
         EXPECT_EQ(world.banner->patch->activeSelf(), sizes.size() > 1) << sizes.size() << " waves";
         if (sizes.size() > 1) {
-            EXPECT_EQ(world.banner->waveTxt, "Wave 1");
+            EXPECT_EQ(bannerText(world), "Wave 1");
         }
     }
 }
@@ -275,19 +289,19 @@ TEST(LevelTimer, SixtySecondsRunOutSixtyOneSecondsAfterTheStart) {
     waves.level->StartCountDown();
     EXPECT_TRUE(world.hud->timerObj->activeSelf());
     world.step(0.95f);
-    EXPECT_EQ(world.hud->timeerText, "");
+    EXPECT_EQ(world.hud->timeerText->text, "");
     world.step(0.1f);
-    EXPECT_EQ(world.hud->timeerText, "0:59");
+    EXPECT_EQ(world.hud->timeerText->text, "0:59");
     EXPECT_EQ(waves.level->timerFormatted, "0:59");
     world.step(59.0f);
-    EXPECT_EQ(world.hud->timeerText, "0:00");
+    EXPECT_EQ(world.hud->timeerText->text, "0:00");
     EXPECT_FALSE(Log::contains("Time UP"));
     world.step(0.9f);
     EXPECT_FALSE(Log::contains("Time UP"));
     world.step(0.1f);
     EXPECT_EQ(Log::count("Time UP"), 1);
     EXPECT_FALSE(waves.level->startTimer);
-    EXPECT_EQ(world.hud->helpText, "Time Up !!!");
+    EXPECT_EQ(world.hud->helpText->text, "Time Up !!!");
     EXPECT_TRUE(world.hud->helpTextObj->activeSelf());
     for (auto& a : waves.targets[0]) {
         EXPECT_EQ(a.controller->animalAnim, State::dead) << "the state value only";
@@ -295,9 +309,9 @@ TEST(LevelTimer, SixtySecondsRunOutSixtyOneSecondsAfterTheStart) {
         EXPECT_EQ(a.agent->speed, 0.0f);
     }
     world.step(1.9f);
-    EXPECT_FALSE(world.hud->isLevelFail);
+    EXPECT_FALSE(failed(world));
     world.step(0.2f);
-    EXPECT_TRUE(world.hud->isLevelFail);
+    EXPECT_TRUE(failed(world));
     world.step(5.0f);
     EXPECT_EQ(Log::count("Time UP"), 1) << "the clock stops at time up";
     EXPECT_EQ(Log::count("Level Fail"), 1);
@@ -313,11 +327,11 @@ TEST(LevelTimer, WithOneTargetLeftTheClockRunsOnBelowZero) {
     waves.kill(0, 0);
     waves.level->StartCountDown();
     world.step(2.05f);
-    EXPECT_EQ(world.hud->timeerText, "0:00");
+    EXPECT_EQ(world.hud->timeerText->text, "0:00");
     world.step(1.0f);
-    EXPECT_EQ(world.hud->timeerText, "0:-01");
+    EXPECT_EQ(world.hud->timeerText->text, "0:-01");
     world.step(1.0f);
-    EXPECT_EQ(world.hud->timeerText, "0:-02");
+    EXPECT_EQ(world.hud->timeerText->text, "0:-02");
     EXPECT_FALSE(Log::contains("Time UP"));
     EXPECT_TRUE(waves.level->startTimer);
 }
@@ -330,13 +344,13 @@ TEST(LevelTimer, PausingStopsTheClock) {
     });
     waves.level->StartCountDown();
     world.step(1.5f);
-    EXPECT_EQ(world.hud->timeerText, "0:59");
+    EXPECT_EQ(world.hud->timeerText->text, "0:59");
     world.engine.setTimeScale(0.0f);
     world.step(10.0f);
-    EXPECT_EQ(world.hud->timeerText, "0:59");
+    EXPECT_EQ(world.hud->timeerText->text, "0:59");
     world.engine.setTimeScale(1.0f);
     world.step(1.0f);
-    EXPECT_EQ(world.hud->timeerText, "0:58");
+    EXPECT_EQ(world.hud->timeerText->text, "0:58");
 }
 
 TEST(LevelTimer, TimeUpInARescueLevelIsSuccess) {
@@ -349,7 +363,7 @@ TEST(LevelTimer, TimeUpInARescueLevelIsSuccess) {
     });
     waves.level->StartCountDown();
     world.step(2.05f);
-    EXPECT_EQ(world.hud->helpText, "Congratulations!! You Saved Victim !");
+    EXPECT_EQ(world.hud->helpText->text, "Congratulations!! You Saved Victim !");
     EXPECT_FALSE(Log::contains("Time UP"));
     world.step(1.9f);
     EXPECT_FALSE(complete(world));
@@ -390,7 +404,7 @@ TEST(LevelTimer, ALevelWithoutIntroStartsPlayAndItsClockAtOnce) {
         l.dontShowLevelCamera = true;
     });
     world.step(1.05f);
-    EXPECT_EQ(world.hud->timeerText, "0:29");
+    EXPECT_EQ(world.hud->timeerText->text, "0:29");
     EXPECT_TRUE(world.hud->targetObj->activeSelf());
 }
 
@@ -407,7 +421,7 @@ TEST(TriggeredWaves, ANewWaveHidesUntilThePlayerWalksIntoTheTrigger) {
     for (auto& a : waves.targets[1])
         EXPECT_FALSE(a.body->activeSelf());
     EXPECT_TRUE(world.hud->waveHelpObj->activeSelf());
-    EXPECT_EQ(world.hud->waveHelpTxt, "Walk to the ridge");
+    EXPECT_EQ(world.hud->waveHelpTxt->text, "Walk to the ridge");
     EXPECT_FALSE(world.hud->arrowsObj->activeSelf());
     EXPECT_TRUE(world.hud->joystick->activeSelf());
     EXPECT_EQ(world.camera->transform().localPosition(), Vec3(0.0f, 1.7f, 0.0f));

@@ -113,8 +113,8 @@ TEST(Coins, AddCoinsCreditsTheBalanceAndRefreshesTheHudLabels) {
     PreferenceStore::global().setInt("totalCoins", 50);
     AddCoins(200);
     EXPECT_EQ(PreferenceStore::global().getInt("totalCoins"), 250);
-    EXPECT_EQ(world.hud->totalCoinsTxt, "250");
-    EXPECT_EQ(world.hud->totalScoreTxt, "250");
+    EXPECT_EQ(world.hud->totalCoinsTxt->text, "250");
+    EXPECT_EQ(world.hud->totalScoreTxt->text, "250");
     EXPECT_TRUE(Log::contains("TotalCoins::250"));
 }
 

@@ -68,7 +68,7 @@ TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
     for (auto& [a, d] : fleeing)
         EXPECT_LT(math::distance(a->transform().position(), escape), std::max(d - 20.0f, 6.0f)) << a->_name;
     EXPECT_TRUE(UIcontrol::Obj->targetObj->activeSelf()) << "play started without an intro";
-    EXPECT_EQ(UIcontrol::Obj->Targettext, "0 / 5");
+    EXPECT_EQ(UIcontrol::Obj->Targettext->text, "0 / 5");
     EXPECT_FALSE(Log::contains("exception"));
 }
 
@@ -103,7 +103,7 @@ TEST(DemoLevel, ATimeLimitMakesLevelOneTimeBased) {
     Engine engine;
     buildTestLevel(engine, {.timeLimit = 90});
     step(engine, 1.1f);
-    EXPECT_EQ(UIcontrol::Obj->timeerText, "1:29");
+    EXPECT_EQ(UIcontrol::Obj->timeerText->text, "1:29");
 }
 
 TEST(DemoLevel, TheSameSeedBuildsTheSameScene) {

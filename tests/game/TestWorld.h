@@ -21,9 +21,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 #include "scenes/AnimalBuilder.h"
+#include "scenes/HudBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,7 @@ struct WorldOptions {
     bool firePoint = true; // the rifle's fire point under the camera
     bool rolling = false;  // gently rolling ground instead of flat
     float size = 140.0f;   // metres of ground, centred on the origin
+    bool gameHud = false;  // the game's own HUD (buildHud) in place of the minimal one
 };
 
 class TestWorld {
@@ -59,6 +63,7 @@ public:
     SceneObject* hudObject = nullptr;
     UIcontrol* hud = nullptr;
     WaveDisplayPatch* banner = nullptr;
+    HudRig hudRig; // the game's HUD, with WorldOptions::gameHud
     raycastfire* firePoint = nullptr;
     // Every raise of the player's damage notifier: game time and damage.
     std::vector<std::pair<double, float>> bites;
@@ -73,7 +78,10 @@ public:
         if (!NavMesh::get().bake()) ADD_FAILURE() << "the test ground did not bake";
         engine.beginBuild();
         if (options.player) makePlayer();
-        if (options.hud) makeHud();
+        if (options.hud && options.gameHud)
+            makeGameHud();
+        else if (options.hud)
+            makeHud();
         engine.endBuild();
         if (body) body->onplayerdamage.subscribe([this](float d) { bites.emplace_back(engine.time(), d); });
     }
@@ -124,6 +132,23 @@ public:
         for (std::size_t i = 0; i < waves.size(); ++i)
             referee.waveInfo.push_back({"Wave " + std::to_string(i + 1), waves[i], {}});
         return referee;
+    }
+
+    // An element of the game's HUD by its object name, shown or not; fails the test when there is none.
+    SceneObject& hudElement(const std::string& name) {
+        for (SceneObject* root : {hudRig.canvas, hudRig.hudObject})
+            if (root)
+                if (SceneObject* o = root->findDescendant(name)) return *o;
+        ADD_FAILURE() << "the HUD has no \"" << name << "\"";
+        return *hudObject;
+    }
+    Text& hudText(const std::string& name) { return *hudElement(name).get<Text>(); }
+    // Clicks a button of the game's HUD as a tap would.
+    void tap(const std::string& name) {
+        if (auto* b = hudElement(name).get<Button>())
+            b->press();
+        else
+            ADD_FAILURE() << "\"" << name << "\" is no button";
     }
 
     // Puts the player body somewhere else (the animals measure their distance to it).
@@ -188,12 +213,31 @@ private:
         hud->runningParticle = panel("RunningDust", false);
         hud->watchVideoFillerBtn = panel("RechargeButton", false);
         hud->arrowObj = panel("InfraredArrow", false);
+        // The texts the referee, the animals and the shot write.
+        auto text = [&](const char* name, SceneObject* parent) {
+            return &engine.createObject(name, parent ? parent : hudObject).add<Text>();
+        };
+        hud->Targettext = text("TargetText", hud->targetObj.get());
+        hud->ingameDescriptionText = text("IngameDescription", hud->targetObj.get());
+        hud->timeerText = text("TimerText", hud->timerObj.get());
+        hud->waveHelpTxt = text("WaveHelpText", hud->waveHelpObj.get());
+        hud->helpText = text("HelpMessage", hud->helpTextObj.get());
+        hud->totalCoinsTxt = text("TotalCoins", nullptr);
+        hud->totalScoreTxt = text("TotalScore", nullptr);
 
         SceneObject& b = engine.createObject("WaveBanner");
         banner = &b.add<WaveDisplayPatch>();
         SceneObject& patch = engine.createObject("Patch", &b);
         patch.setActive(false);
         banner->patch = &patch;
+    }
+
+    void makeGameHud() {
+        JoystickRig stick = buildJoystick(engine);
+        hudRig = buildHud(engine, PlayerRig{player, camera, nullptr}, stick);
+        hudObject = hudRig.hudObject;
+        hud = hudRig.hud;
+        banner = hudRig.canvas->getInChildren<WaveDisplayPatch>(true);
     }
 
     WorldOptions options_;

@@ -25,11 +25,13 @@ TEST(PlayerHealth, FiftyDamageHalvesTheBarAndTheNextFiftyKillsOnce) {
 
     body.onplayerdamage.raise(50.0f);
     EXPECT_TRUE(body.IsDead);
-    EXPECT_TRUE(hud.isLevelFail);
+    EXPECT_TRUE(hud.hasPendingCall("LevelFailData")) << "the fail page is on its way";
     EXPECT_FLOAT_EQ(hud.Healthvalue->fillAmount(), 0.0f);
     body.onplayerdamage.raise(50.0f);
     EXPECT_FLOAT_EQ(body.hitpoints, 0.0f) << "the dead take no damage";
     EXPECT_EQ(Log::count("Dead now..."), 1);
+    w.world.step(1.6f);
+    EXPECT_TRUE(hud.isLevelFail);
     EXPECT_EQ(Log::count("Level Fail"), 1);
 }
 

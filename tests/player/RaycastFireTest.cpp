@@ -37,9 +37,9 @@ TEST_P(HitZones, ApplyTheirRow) {
     EXPECT_FLOAT_EQ(t.animal->damageValue, c.healthAfter) << c.label;
     EXPECT_EQ(t.animal->isDead, c.healthAfter <= 0.0f) << c.label;
     if (c.help)
-        EXPECT_EQ(w.world.hud->helpText, c.help) << c.label;
+        EXPECT_EQ(w.world.hud->helpText->text, c.help) << c.label;
     else
-        EXPECT_TRUE(w.world.hud->helpText.empty()) << c.label;
+        EXPECT_TRUE(w.world.hud->helpText->text.empty()) << c.label;
     EXPECT_EQ(w.engine.objectCount() > before, c.blood) << c.label;
 }
 

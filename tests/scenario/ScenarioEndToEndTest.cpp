@@ -1,4 +1,5 @@
-// The built game run on scripts against the demo level, as automation runs it.
+// The built game run on scripts, as automation runs it: inline scripts against the demo level, the shipped
+// scripts with their own options (the demo level, or a level started as the menu starts it).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,11 +74,14 @@ protected:
         return p;
     }
 
-    // Runs the game headless on the demo level with a fresh data folder, without a shell.
+    // Runs the game headless on the demo level with the test's data folder, without a shell.
     GameRun game(std::vector<std::string> args) {
-        std::vector<std::string> all{
-            ZEPHRALLO_BINARY,        "--headless", "--scene", "TestLevel", "--quiet", "--data-dir",
-            (dir_ / "data").string()};
+        args.insert(args.begin(), {"--scene", "TestLevel"});
+        return launch(args, dir_ / "data");
+    }
+    // Runs the game headless with exactly these flags and a data folder.
+    GameRun launch(std::vector<std::string> args, const fs::path& data) {
+        std::vector<std::string> all{ZEPHRALLO_BINARY, "--headless", "--quiet", "--data-dir", data.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
@@ -106,11 +111,11 @@ protected:
         extra.insert(extra.begin(), {"--script", script("play.scenario", text).string()});
         return game(extra);
     }
-    // A shipped script with its own options.
+    // A shipped script with its own options and a data folder of its own, as a first-time player has.
     GameRun playShipped(const fs::path& path) {
         std::vector<std::string> args = scriptOptions(path);
         args.insert(args.end(), {"--script", path.string()});
-        return game(args);
+        return launch(args, dir_ / ("data-" + path.stem().string()));
     }
 
     fs::path dir_;
@@ -209,6 +214,69 @@ TEST_F(ScenarioEndToEnd, TheLevelOptionIsTheScenesLevelValue) {
     EXPECT_EQ(one.code, 0) << one.err;
 }
 
+// ---- levels started as the menu starts them ----
+
+TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithTheMenusValues) {
+    struct Case {
+        const char* level;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"1", "Ingame_Forest"}, Case{"4", "Ingame_Snow"}, Case{"6", "Ingame_Desert"}}) {
+        const std::string n = c.level;
+        // The player body switches the chosen level on in its first frame.
+        fs::path p = script("level.scenario", "expect scene == " + std::string(c.scene) + "\nframes 1\n" +
+                                                  "expect active Levels/Level" + n + " == true\n" +
+                                                  "expect text LevelNumber == \"Level No : " + n + "\"\n");
+        GameRun r = launch({"--level", n, "--script", p.string()}, dir_ / ("data" + n));
+        EXPECT_EQ(r.code, 0) << "level " << n << "\n" << r.err;
+    }
+    // The gun number is the shop's slot, from 1.
+    fs::path gun =
+        script("gun.scenario", "frames 1\nexpect active \"Player/MainCamera/WeaponRoot/Ridge 3006\" == "
+                               "true\nexpect active \"Player/MainCamera/WeaponRoot/Hunter 308\" == false\n");
+    GameRun r = launch({"--level", "1", "--gun", "2", "--script", gun.string()}, dir_ / "data-gun");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(ScenarioEndToEnd, AnUnknownLevelOrGunNumberIsOneLineAndExitTwo) {
+    fs::path p = script("any.scenario", "wait 1\n");
+    for (const char* level : {"0", "99", "-3"}) {
+        for (bool scripted : {true, false}) {
+            std::vector<std::string> args{"--level", level};
+            if (scripted) args.insert(args.end(), {"--script", p.string()});
+            GameRun r = launch(args, dir_ / "data");
+            EXPECT_EQ(r.code, 2) << level << (scripted ? " scripted" : " demo run") << "\n" << r.err;
+            EXPECT_TRUE(r.saidErr("no level " + std::string(level) + " (levels 1 to ")) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_FALSE(r.saidOut("Zephrallo headless")) << "a scene loaded: " << r.out;
+        }
+    }
+    // A level scene holds only the levels of its theme.
+    GameRun other = launch({"--scene", "Ingame_Snow", "--level", "1", "--script", p.string()}, dir_ / "data");
+    EXPECT_EQ(other.code, 2);
+    EXPECT_TRUE(other.saidErr("scene \"Ingame_Snow\" has no level 1")) << other.err;
+
+    GameRun gun = launch({"--level", "1", "--gun", "11", "--script", p.string()}, dir_ / "data");
+    EXPECT_EQ(gun.code, 2);
+    EXPECT_TRUE(gun.saidErr("no gun 11 (guns 1 to 10)")) << gun.err;
+}
+
+TEST_F(ScenarioEndToEnd, EveryRunEndsWithTheOutcomeTheCoinsAndTheHighestOpenLevel) {
+    GameRun scripted = play("wait 0.5\n");
+    EXPECT_EQ(scripted.code, 0) << scripted.err;
+    EXPECT_TRUE(scripted.saidOut("\n  outcome playing, coins 0, currentlevel ")) << scripted.out;
+
+    // A failed expectation still reports where the game stands.
+    GameRun failed = play("expect remaining == 99\n");
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.saidOut("outcome playing, coins 0")) << failed.out;
+
+    GameRun demo = game({"--seconds", "1"});
+    EXPECT_EQ(demo.code, 0) << demo.err;
+    EXPECT_TRUE(demo.saidOut("summary: playing after")) << demo.out;
+    EXPECT_TRUE(demo.saidOut("  outcome playing, coins 0, currentlevel ")) << demo.out;
+}
+
 TEST_F(ScenarioEndToEnd, ShippedScriptsPass) {
     fs::path folder = fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts";
     int played = 0;
@@ -226,12 +294,13 @@ TEST_F(ScenarioEndToEnd, ShippedScriptsPass) {
 // Each script passes with its options, and said so; on a failure the game's output is shown.
 class ShippedScript : public ScenarioEndToEnd {
 protected:
-    void expectPasses(const std::string& name) {
+    GameRun expectPasses(const std::string& name) {
         fs::path path = shippedScript(name);
-        ASSERT_TRUE(fs::is_regular_file(path)) << path;
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
         GameRun r = playShipped(path);
         EXPECT_EQ(r.code, 0) << name << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err;
         EXPECT_TRUE(r.saidOut("scenario passed")) << r.out;
+        return r;
     }
 };
 
@@ -261,6 +330,38 @@ TEST_F(ShippedScript, JumpWhileCrouchedStandsUpFirst) {
 
 TEST_F(ShippedScript, TheArrowsSideStepWithinReach) {
     expectPasses("demo_side_steps.scenario");
+}
+
+// ---- the shipped scripts that play each kind of level to its outcome ----
+
+TEST_F(ShippedScript, LevelOneIsCompletedThroughTheTutorialForItsCoinsAndTheNextLevel) {
+    GameRun r = expectPasses("level01_complete.scenario");
+    EXPECT_TRUE(r.saidOut("outcome complete, coins 100, currentlevel 2")) << r.out;
+}
+
+// The other kinds of level won through their own controls: the arrows, and the stick to each next wave.
+TEST_F(ShippedScript, TheRunningLoopAndTheTriggeredLevelsAreWonForTheirCoins) {
+    struct Case {
+        const char* script;
+        const char* summary;
+    };
+    for (const Case& c :
+         {Case{"level02_running_loop_complete.scenario", "outcome complete, coins 150, currentlevel 2"},
+          Case{"level05_triggered_complete.scenario", "outcome complete, coins 300, currentlevel 2"}}) {
+        SCOPED_TRACE(c.script);
+        GameRun r = expectPasses(c.script);
+        EXPECT_TRUE(r.saidOut(c.summary)) << r.out;
+    }
+}
+
+// Each way to lose pays nothing and opens nothing.
+TEST_F(ShippedScript, LevelsAreLostByEveryRoadToFailure) {
+    for (const char* name : {"level01_fail_escape.scenario", "level04_fail_time.scenario",
+                             "level07_fail_player_death.scenario", "level06_fail_victim_death.scenario"}) {
+        SCOPED_TRACE(name);
+        GameRun r = expectPasses(name);
+        EXPECT_TRUE(r.saidOut("outcome fail, coins 0, currentlevel 1")) << r.out;
+    }
 }
 
 } // namespace

@@ -95,6 +95,17 @@ TEST(ScenarioScriptParse, ReadsExpectationsWithAndWithoutAnArgument) {
     EXPECT_EQ(only("expect pref totalCoins >= 100").argument, "totalCoins");
 }
 
+TEST(ScenarioScriptParse, AimPicksAnAnimalAtAZoneHeadUnlessNamed) {
+    auto target = only("aim target");
+    EXPECT_EQ(target.kind, Kind::aim);
+    EXPECT_EQ(target.path, "target");
+    EXPECT_EQ(target.argument, "Head");
+    auto lungs = only("aim nearest Lungs");
+    EXPECT_EQ(lungs.path, "nearest");
+    EXPECT_EQ(lungs.argument, "Lungs");
+    EXPECT_EQ(only("aim Trees/Tree").argument, ""); // an object takes no zone
+}
+
 TEST(ScenarioScriptParse, CountsLinesThroughBlanksAndComments) {
     ScenarioScript s =
         ScenarioScript::parse("# demo\n\nexpect scene == TestLevel\n   \nwait 1 # settle\ndump");
@@ -143,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"drag 0 0 10 10", "wrong number of words"},
         BadLine{"drag 0 0 10 10 -1", "cannot be negative"},
         BadLine{"drag 0 0 10 10 1 one", "bad number \"one\""},
-        BadLine{"key hyperspace down", "unknown key \"hyperspace\""},
+        BadLine{"key hyperspace down", "unknown key \"hyperspace\""}, BadLine{"aim", "wrong number of words"},
+        BadLine{"aim target Head now", "wrong number of words"},
+        BadLine{"aim Trees/Tree Head", "only \"aim nearest\" and \"aim target\" take a hit zone"},
         BadLine{"key a sideways", "\"down\" or \"up\""},
         BadLine{"expect colour == red", "unknown query \"colour\""},
         BadLine{"expect", "wrong number of words"},

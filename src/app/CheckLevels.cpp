@@ -1,0 +1,32 @@
+#include "app/CheckLevels.h"
+
+#include "scenes/LevelData.h"
+
+namespace zeph {
+
+namespace {
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out) {
+    const std::string assets = dir.empty() ? defaultAssetsDir() : dir;
+    GameCatalog catalog;
+    std::vector<std::string> errors = loadGameCatalog(assets, catalog);
+    if (errors.empty() && terrainCheck) errors = terrainCheck(catalog);
+    for (const auto& e : errors)
+        std::fprintf(out, "%s\n", e.c_str());
+    if (!errors.empty()) {
+        std::fprintf(out, "assets refused: %s\n", plural(errors.size(), "error", "errors").c_str());
+        return 1;
+    }
+    std::fprintf(out, "assets OK: %s, %s, %s\n", plural(catalog.levels.size(), "level", "levels").c_str(),
+                 plural(catalog.animals.size(), "animal kind", "animal kinds").c_str(),
+                 plural(catalog.guns.size(), "gun", "guns").c_str());
+    return 0;
+}
+
+} // namespace zeph

@@ -1,0 +1,22 @@
+#pragma once
+// `zephrallo check-levels [DIR]`: reads and checks the designers' data the way the game would, so a
+// designer sees every mistake at once instead of the game refusing to start.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zeph {
+
+struct GameCatalog;
+
+// Checks that need more than the files themselves (the level points against the built terrain); run only when
+// the files load cleanly. Each returned line is one error.
+using TerrainCheck = std::function<std::vector<std::string>(const GameCatalog&)>;
+
+// Loads `dir` (defaultAssetsDir() when empty), prints every error on its own line to `out`, then runs
+// `terrainCheck` (when given) on a clean load and prints its errors, and ends with one summary line:
+// "assets OK: 8 levels, 6 animal kinds, 10 guns" or "assets refused: 3 errors". Returns 0 when clean, else 1.
+int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out);
+
+} // namespace zeph

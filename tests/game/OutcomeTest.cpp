@@ -1,0 +1,282 @@
+// The end of a level: the complete page with its reward and unlock, the fail page, one page per level
+// when both outcomes are asked for, a reward table without the level's entry, the coins for a video and
+// the revive.
+#include "TestWorld.h"
+
+#include "menu/ToastManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "state/GameEnum.h"
+
+#include <string>
+#include <vector>
+
+namespace zeph::test {
+namespace {
+
+const std::vector<int> rewards{100, 150, 200, 250, 300};
+
+// The game's HUD over a level of two targets. `levelNumber` is the level chosen in the menu, or, with
+// `fromMenu` false, the scene's own one-based level value of a level scene started on its own.
+struct Level {
+    TestWorld world{options()};
+    LevelsController* level = nullptr;
+    std::vector<BuiltAnimal> targets;
+
+    explicit Level(int levelNumber = 1, bool fromMenu = true) {
+        playercontroller::cameFromMenu = fromMenu;
+        if (fromMenu) LevelSelection::levelNumber = levelNumber;
+        world.body->currentLevel = levelNumber;
+        world.hud->LevelRewardvalues = rewards;
+        world.build([&] {
+            SceneObject& wave = world.container("Wave1");
+            targets.push_back(world.animal(-40.0f, 45.0f, Anim::idle, Goal::none, true, &wave));
+            targets.push_back(world.animal(40.0f, 45.0f, Anim::idle, Goal::none, true, &wave));
+            level = &world.level({&wave});
+        });
+        world.frames(1);
+        world.hud->StartGame();
+    }
+    static WorldOptions options() {
+        WorldOptions o;
+        o.gameHud = true;
+        return o;
+    }
+
+    void kill(std::size_t i) { targets.at(i).controller->DamageAnimal(1000.0f); }
+    void killAll() {
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            kill(i);
+    }
+    void die() { world.body->onplayerdamage.raise(100.0f); }
+
+    bool pageShown() { return world.hudElement("LevelCompletePage").activeInHierarchy(); }
+    std::string text(const char* name) { return world.hudText(name).text; }
+    int coins() const { return PreferenceStore::global().getInt(GameEnum::totalCoins, 0); }
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const auto& v : world.hud->Othersoundsource->voices())
+            out.push_back(v.clip ? v.clip->name : "?");
+        return out;
+    }
+};
+
+TEST(LevelComplete, ThePageOpensFiveAndAHalfSecondsAfterTheLastKillAndPaysTheReward) {
+    Level l(2);
+    l.world.step(1.1f);
+    l.killAll();
+    l.world.engine.setTimeScale(0.5f); // a slowed world: the page waits in game time
+    l.world.step(10.8f);               // 5.4 s of game time
+    EXPECT_FALSE(l.pageShown());
+    EXPECT_FALSE(l.world.hud->isLevelComplete) << "play logic runs on until the page opens";
+    EXPECT_TRUE(l.world.hudElement("Shootbtn").activeInHierarchy());
+    l.world.step(0.3f);
+
+    ASSERT_TRUE(l.pageShown());
+    EXPECT_TRUE(l.world.hud->isLevelComplete);
+    EXPECT_FALSE(l.world.hud->isLevelFail);
+    EXPECT_EQ(l.text("HeadingText"), "Level Complete");
+    EXPECT_EQ(l.text("NextButtonText"), "NEXT");
+    EXPECT_EQ(l.text("TotalKillsText"), "2");
+    EXPECT_EQ(l.text("TotalRewardText"), "150") << "the second level's reward";
+    EXPECT_EQ(l.coins(), 150);
+    EXPECT_EQ(l.text("TotalCoinsText"), "150");
+    EXPECT_EQ(l.text("TotalScoreText"), "150");
+    EXPECT_EQ(l.world.engine.timeScale(), 1.0f);
+    EXPECT_FALSE(l.world.hudElement("Shootbtn").activeInHierarchy()) << "the controls go";
+    EXPECT_EQ(l.sounds().back(), "LevelComplete");
+    EXPECT_FALSE(l.world.hud->Ambiencesource->isPlaying());
+    EXPECT_EQ(Log::count("Show levelcomplete page..."), 1);
+    EXPECT_EQ(Log::count("current level : 2 playerprefs level : 2"), 1);
+    EXPECT_EQ(Log::count("current gun : 0 playerprefs gun: "), 1);
+}
+
+TEST(LevelComplete, TheFinalBulletRigGoesAndTheHudCameraTakesOver) {
+    Level l;
+    SceneObject* rig = nullptr;
+    Camera* hudCamera = nullptr;
+    l.world.build([&] {
+        rig = &l.world.engine.createObject("Finalset", l.world.camera);
+        l.world.body->Finalset = rig;
+        hudCamera = &l.world.engine.createObject("UICamera").add<Camera>();
+        hudCamera->setEnabled(false);
+        l.world.body->UICamera = hudCamera;
+    });
+    l.world.step(1.1f);
+    l.killAll();
+    l.world.step(5.6f);
+    ASSERT_TRUE(l.pageShown());
+    EXPECT_FALSE(rig->activeSelf());
+    EXPECT_TRUE(hudCamera->enabled());
+    EXPECT_FALSE(l.world.camera->get<Camera>()->enabled());
+}
+
+TEST(LevelComplete, TheHighestOpenLevelOpensTheNextAndReplaysOpenNothing) {
+    struct Case {
+        int saved; // "currentlevel" before; 0: absent
+        int played;
+        int after;
+    };
+    for (const Case c : {Case{4, 4, 5}, Case{5, 2, 5}, Case{0, 1, 2}, Case{3, 5, 4}}) {
+        SCOPED_TRACE(::testing::Message() << "saved " << c.saved << ", played " << c.played);
+        Level l(c.played);
+        if (c.saved > 0) GameEnum::currentLevel = c.saved;
+        l.world.step(1.1f);
+        l.killAll();
+        l.world.step(5.6f);
+        ASSERT_TRUE(l.pageShown());
+        EXPECT_EQ(GameEnum::currentLevel.get(), c.after);
+        EXPECT_EQ(l.coins(), rewards[static_cast<std::size_t>(c.played - 1)]) << "a replay still pays";
+    }
+}
+
+TEST(LevelComplete, ALevelSceneStartedOnItsOwnPaysItsOwnLevelsReward) {
+    Level l(3, false); // the scene's one-based level value
+    l.world.step(1.1f);
+    l.killAll();
+    l.world.step(5.6f);
+    ASSERT_TRUE(l.pageShown());
+    EXPECT_EQ(l.text("TotalRewardText"), "200");
+    EXPECT_EQ(l.coins(), 200);
+}
+
+TEST(LevelComplete, ALevelWithoutAnEntryInTheRewardTablePaysNothingAndSaysSo) {
+    struct Case {
+        const char* label;
+        std::vector<int> table;
+        int level;
+    };
+    const Case cases[] = {{"past the end", {100, 150}, 3}, {"empty table", {}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Level l(c.level);
+        l.world.hud->LevelRewardvalues = c.table;
+        l.world.step(1.1f);
+        l.killAll();
+        l.world.step(5.6f);
+        ASSERT_TRUE(l.pageShown()) << "the page opens all the same";
+        EXPECT_EQ(l.text("TotalRewardText"), "0");
+        EXPECT_EQ(l.coins(), 0);
+        EXPECT_EQ(Log::count("UIcontrol: no reward for level index " + std::to_string(c.level - 1)), 1);
+        EXPECT_EQ(GameEnum::currentLevel.get(), 2) << "the level still counts as completed";
+    }
+}
+
+TEST(LevelFail, ThePageOpensOneAndAHalfSecondsAfterThePlayersDeathAndSavesNothing) {
+    Level l(1);
+    l.world.step(1.1f);
+    l.die();
+    l.world.step(1.0f);
+    l.kill(0); // counted before the page opens
+    l.world.step(0.4f);
+    EXPECT_FALSE(l.pageShown());
+    EXPECT_FALSE(l.world.hud->isLevelFail);
+    l.world.step(0.15f);
+
+    ASSERT_TRUE(l.pageShown());
+    EXPECT_TRUE(l.world.hud->isLevelFail);
+    EXPECT_FALSE(l.world.hud->isLevelComplete);
+    EXPECT_EQ(l.text("HeadingText"), "Level Fail");
+    EXPECT_EQ(l.text("NextButtonText"), "RETRY");
+    EXPECT_EQ(l.text("TotalKillsText"), "1");
+    EXPECT_EQ(l.text("TotalRewardText"), "0");
+    EXPECT_EQ(l.text("TotalCoinsText"), "0");
+    EXPECT_EQ(l.coins(), 0);
+    EXPECT_FALSE(GameEnum::currentLevel.exists());
+    EXPECT_FALSE(l.world.hudElement("Shootbtn").activeInHierarchy());
+    EXPECT_EQ(l.sounds().back(), "LevelFail");
+    EXPECT_FALSE(l.world.hud->Ambiencesource->isPlaying());
+    EXPECT_EQ(Log::count("Level Fail Page:"), 1);
+}
+
+// The last kill and the player's death close together: whichever page opens first stands, and the
+// reward and the unlock are paid at most once.
+TEST(LevelOutcome, TheFirstPageThatOpensStands) {
+    struct Case {
+        const char* label;
+        float deathAfterKill; // seconds after the last kill; the fail page opens 1.5 s after it
+        bool complete;
+    };
+    const Case cases[] = {
+        {"death just after the kill: the fail page opens first", 3.5f, false},
+        {"death before the kill: the fail page opens first", -0.5f, false},
+        {"death just before the complete page", 4.5f, true},
+        {"death after the complete page", 7.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Level l(1);
+        l.world.step(1.1f);
+        if (c.deathAfterKill < 0.0f) {
+            l.die();
+            l.world.step(-c.deathAfterKill);
+            l.killAll();
+        } else {
+            l.killAll();
+            l.world.step(c.deathAfterKill);
+            l.die();
+        }
+        l.world.step(8.0f);
+        ASSERT_TRUE(l.pageShown());
+        EXPECT_EQ(l.world.hud->isLevelComplete, c.complete);
+        EXPECT_EQ(l.world.hud->isLevelFail, !c.complete);
+        EXPECT_EQ(l.text("HeadingText"), c.complete ? "Level Complete" : "Level Fail");
+        EXPECT_EQ(l.text("TotalRewardText"), c.complete ? "100" : "0");
+        EXPECT_EQ(l.coins(), c.complete ? 100 : 0);
+        EXPECT_EQ(GameEnum::currentLevel.get(), c.complete ? 2 : 1);
+        EXPECT_EQ(Log::count("Show levelcomplete page..."), c.complete ? 1 : 0);
+        EXPECT_EQ(Log::count("Level Fail Page:"), c.complete ? 0 : 1);
+        EXPECT_EQ(Log::count("Level outcome already shown"), 1);
+    }
+}
+
+TEST(LevelOutcome, ASecondCompletionPaysOnce) {
+    Level l(1);
+    l.world.step(1.1f);
+    l.world.hud->ShowLevelComplete();
+    l.world.hud->ShowLevelComplete();
+    l.world.step(2.6f);
+    l.world.hud->ShowLevelComplete();
+    l.world.step(2.6f);
+    EXPECT_EQ(l.coins(), 100);
+    EXPECT_EQ(GameEnum::currentLevel.get(), 2);
+    EXPECT_EQ(Log::count("Show levelcomplete page..."), 1);
+    EXPECT_EQ(Log::count("Level outcome already shown"), 2) << "the second page and the late request";
+}
+
+// ---- extras on the page ----
+
+TEST(LevelOutcome, AWatchedVideoPaysTwoHundredWithAToastAndAClosedOnePaysNothing) {
+    Level l;
+    l.world.frames(2);
+    ASSERT_NE(ToastManager::instance, nullptr);
+    auto toasts = [&] {
+        std::vector<std::string> out;
+        for (auto& item : ToastManager::instance->toastMessagesList)
+            if (item->object().activeSelf()) out.push_back(item->toastText->text);
+        return out;
+    };
+    l.world.hud->rewardVideoFinished(false);
+    EXPECT_EQ(l.coins(), 0);
+    EXPECT_TRUE(toasts().empty());
+
+    l.world.hud->rewardVideoFinished(true);
+    EXPECT_EQ(l.coins(), 200);
+    EXPECT_EQ(l.text("TotalCoinsText"), "200");
+    EXPECT_EQ(toasts(), std::vector<std::string>{"200 Coins added successfully."});
+}
+
+TEST(LevelOutcome, TheReviveGivesBackHalfTheHealth) {
+    Level l;
+    l.world.step(0.1f);
+    l.die();
+    ASSERT_TRUE(l.world.body->IsDead);
+    l.world.hud->Resumegame();
+    EXPECT_FALSE(l.world.body->IsDead);
+    EXPECT_FLOAT_EQ(l.world.body->hitpoints, 50.0f);
+    EXPECT_FLOAT_EQ(l.world.hud->Healthvalue->fillAmount(), 0.5f);
+}
+
+} // namespace
+} // namespace zeph::test

@@ -1,0 +1,63 @@
+// The command line: which flags choose a level, and the exit codes of a command line that does not parse.
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+struct Parsed {
+    bool run = false;
+    int exitCode = -1;
+    Options options;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "zephrallo");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    Parsed p;
+    p.run = parseOptions(static_cast<int>(argv.size()), argv.data(), p.options, p.exitCode);
+    return p;
+}
+
+TEST(Options, OnlyAnExplicitLevelChoosesTheLevelsOwnScene) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.run);
+    EXPECT_FALSE(none.options.levelChosen);
+    EXPECT_EQ(none.options.scene, ""); // the runner plays the demo level then
+    EXPECT_EQ(none.options.level, 1);
+
+    Parsed level = parse({"--level", "4", "--gun", "3"});
+    ASSERT_TRUE(level.run);
+    EXPECT_TRUE(level.options.levelChosen);
+    EXPECT_EQ(level.options.level, 4);
+    EXPECT_EQ(level.options.gun, 3);
+    EXPECT_EQ(level.options.scene, "");
+
+    Parsed demo = parse({"--scene", "TestLevel", "--level", "2"});
+    ASSERT_TRUE(demo.run);
+    EXPECT_EQ(demo.options.scene, "TestLevel");
+    EXPECT_EQ(demo.options.level, 2);
+}
+
+TEST(Options, HelpExitsZeroAndACommandLineThatDoesNotParseExitsTwo) {
+    Parsed help = parse({"--help"});
+    EXPECT_FALSE(help.run);
+    EXPECT_EQ(help.exitCode, 0);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "four"},
+                                         {"--gun", "0"},
+                                         {"--seconds", "-1"},
+                                         {"--colour", "red"}}) {
+        Parsed p = parse(bad);
+        EXPECT_FALSE(p.run) << bad[0];
+        EXPECT_EQ(p.exitCode, 2) << bad[0];
+    }
+}
+
+} // namespace
+} // namespace zeph
