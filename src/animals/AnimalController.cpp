@@ -151,9 +151,14 @@ void AnimalController::update() {
     if (isDead && VictimBehaviour::_instance) VictimBehaviour::_instance->isAttacking = false;
 }
 
+bool AnimalController::chasingPlayer() const {
+    return checkAnimalBehaviour && !saveVictimLevel() &&
+           (behaviourenum == BehaviourEnum::attack || animalAnim == AnimalAnimations::directAttack);
+}
+
 // Each branch schedules its check again every frame, so the check runs every frame, 0.8 s (0.5 s) behind.
 void AnimalController::pursueGoal() {
-    if (behaviourenum == BehaviourEnum::attack || animalAnim == AnimalAnimations::directAttack) {
+    if (chasingPlayer()) {
         if (SceneObject* body = myPlayer.get(); body && agentEnabled()) {
             SceneObject* eye = body->child(0);
             myAgent->setDestination((eye ? eye : body)->transform().position());
@@ -247,10 +252,15 @@ void AnimalController::RoamBehaviour() {
 
 void AnimalController::RandomRun() {
     if (!object().activeInHierarchy()) return;
-    if (myAgent) myAgent->speed = runSpeed;
-    Vec3 goal;
-    if (agentEnabled() && randomWalkablePoint(transform().position(), 50.0f, 100.0f, goal))
-        myAgent->setDestination(goal);
+    // A charging animal's agent belongs to the chase. A random goal would be what the bite check measures
+    // (a bite from far off, then the bite dropped), and the run speed a bite zeroes would pin the animal
+    // where it stands once the player steps back.
+    if (!chasingPlayer()) {
+        if (myAgent) myAgent->speed = runSpeed;
+        Vec3 goal;
+        if (agentEnabled() && randomWalkablePoint(transform().position(), 50.0f, 100.0f, goal))
+            myAgent->setDestination(goal);
+    }
     callLater("RandomRun", 1.0f);
 }
 

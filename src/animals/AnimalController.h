@@ -112,6 +112,7 @@ public:
 private:
     bool biteEndLogged_ = false;
     void pursueGoal();
+    bool chasingPlayer() const; // alarmed with the attack goal: the chase steers the agent
     void proximityAlarm();
     void setColliders(bool enabled);
     void trigger(const char* name);

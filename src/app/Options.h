@@ -14,10 +14,12 @@ struct Options {
     int gun = 1;
     bool levelChosen = false; // --level was given
     unsigned seed = 1;
-    float seconds = 240.0f; // of play, when the level does not end before (demo run only)
-    std::string dataDir;    // empty: the XDG default
-    std::string script;     // a scenario to play instead of the demo run; empty: the demo run
-    bool quiet = false;     // leave out the game's log lines
+    float seconds = 240.0f;     // of play, when the level does not end before (demo run only)
+    std::string dataDir;        // empty: the XDG default
+    std::string script;         // a scenario to play instead of the demo run; empty: the demo run
+    bool quiet = false;         // leave out the game's log lines
+    bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit
+    std::string checkLevelsDir; // empty: the game's own assets
 };
 
 // The demo level, played when neither --scene nor --level says otherwise.

@@ -41,6 +41,7 @@ void LevelsController::start() {
     gatherTargets();
     if (!isSaveVictimLevel) totalTaregts = static_cast<int>(allTargetAnimals.size());
     remainingTargets = totalTaregts;
+    targetsCounted = true;
 
     if (startPoint)
         if (auto* mesh = startPoint->get<Renderer>()) mesh->setEnabled(false);

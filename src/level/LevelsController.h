@@ -49,6 +49,9 @@ public:
 
     // Run-time state.
     int remainingTargets = 0;
+    // Set once start has counted the targets; until then remainingTargets is 0 and means nothing. The
+    // player body activates the level object during its own start, so the count comes a frame later.
+    bool targetsCounted = false;
     int currentWaveID = 0;
     std::string timerFormatted; // last countdown text
     bool startTimer = false;    // the countdown keeps ticking while set

@@ -94,6 +94,13 @@ bool raycastfire::infraredLevel() {
     return LevelsController::_instance && LevelsController::_instance->isInfraRedLevel;
 }
 
+bool raycastfire::lastTargetLeft() {
+    // Before the referee has counted, the level's remaining count is a meaningless 0: the player body
+    // wakes the level object during its own start, and the referee counts on the frame after.
+    const LevelsController* level = LevelsController::_instance;
+    return level && level->targetsCounted && level->remainingTargets <= 1;
+}
+
 // ---- every frame ----
 
 void raycastfire::update() {
@@ -134,7 +141,7 @@ void raycastfire::aim() {
     if (playercontroller* body = playercontroller::Obj) {
         if (!animal)
             body->isFinalBullet = false;
-        else if (LevelsController::_instance && LevelsController::_instance->remainingTargets <= 1)
+        else if (lastTargetLeft())
             body->isFinalBullet = true;
     }
 }

@@ -2,9 +2,10 @@
 // The rifle's fire point, a scene object aligned with the barrel.
 //
 // Every frame an aim ray from the world camera colours the crosshair, shows the name and distance of the
-// animal in the scope and arms or disarms the final bullet. Each shot ("fire", sent by the weapon) first
-// lets the player body start the final-bullet sequence when it is armed, then casts the shot ray along the
-// barrel and applies the first matching hit zone:
+// animal in the scope and arms or disarms the final bullet (armed on an animal once the level's referee has
+// counted its targets and at most one is left). Each shot ("fire", sent by the weapon) first lets the player
+// body start the final-bullet sequence when it is armed, then casts the shot ray along the barrel and
+// applies the first matching hit zone:
 //   1. "Head" collider, normal level: a kill, "HeadShot" help, blood;
 //   2. collider on layer 10: blood;
 //   3. "HitBox" object: blood; remembers the animal's root as the final bullet's goal ("NeckHead" shows
@@ -80,6 +81,8 @@ private:
     void applyHitZone(const RayHit& h);
     void bloodSpray(const RayHit& h);
     static bool infraredLevel();
+    // At most one target of the level is left, by the referee's count; false before it has counted.
+    static bool lastTargetLeft();
     static SceneObject* firstInactive(const std::vector<Ref<SceneObject>>& pool);
 };
 

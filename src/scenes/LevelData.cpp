@@ -504,6 +504,9 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
         if (!given("victim")) c.error("victim", "missing (required in a rescue level)");
         // The countdown declares the rescue a success only with two or more targets counted.
         if (l.totalTaregts < 2) c.error("totalTaregts", "must be 2 or more in a rescue level");
+        // Play starts the countdown only in a time-based level, and a rescue ends only by its countdown.
+        if (!l.isTimeBasedLevel)
+            c.error("isTimeBasedLevel", "must be true in a rescue level (it ends when its time runs out)");
     }
 
     if (l.isRunningLoopLevel) {

@@ -49,6 +49,7 @@ inline json rescueLevel(int number) {
         "level": 1,
         "theme": "snow",
         "isSaveVictimLevel": true,
+        "isTimeBasedLevel": true,
         "dontShowLevelCamera": true,
         "timeToComplete": 60,
         "totalTaregts": 3,

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <sys/wait.h>
+
 namespace zeph::test {
 namespace {
 
@@ -86,6 +88,61 @@ TEST(CheckLevels, AnEmptyFolderArgumentChecksTheDefaultAssets) {
     ::unsetenv("ZEPHRALLO_ASSETS");
     EXPECT_EQ(run.code, 1);
     EXPECT_THAT(run.output, HasSubstr("guns.json: guns: missing\n"));
+}
+
+} // namespace
+} // namespace zeph::test
+
+namespace zeph::test {
+namespace {
+
+struct ProcessRun {
+    int code = -1;
+    std::string output;
+};
+
+// The command as a designer runs it: the game binary, its stdout, its exit code.
+ProcessRun runBinary(const std::string& arguments) {
+    ProcessRun run;
+    const std::string command = std::string(ZEPHRALLO_BINARY) + " check-levels " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CheckLevelsCommand, TheShippedDataPassesOnItsTerrain) {
+    ProcessRun run = runBinary("");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("assets OK: "));
+}
+
+TEST(CheckLevelsCommand, BrokenFilesAreRefusedWithEveryFaultNamed) {
+    AssetFolder assets;
+    json level = baseLevel(1);
+    level["waves"][0]["animals"][0]["kind"] = "Zebra";
+    assets.write("levels/level01.json", level);
+    json empty = baseLevel(2);
+    for (auto& a : empty["waves"][1]["animals"])
+        a["target"] = false;
+    assets.write("levels/level02.json", empty);
+    json rewards = assets.read("rewards.json");
+    json three = baseLevel(3);
+    assets.write("levels/level03.json", three);
+    rewards["LevelRewardvalues"] = json::array({100, 150});
+    assets.write("rewards.json", rewards);
+
+    ProcessRun run = runBinary(assets.dir());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_THAT(run.output, HasSubstr("levels/level01.json: level 1: waves[0].animals[0].kind"));
+    EXPECT_THAT(run.output, HasSubstr("levels/level02.json: level 2: waves[1]"));
+    EXPECT_THAT(run.output, HasSubstr("levels/level03.json: level 3: level"));
+    EXPECT_THAT(run.output, HasSubstr("assets refused: 3 errors"));
 }
 
 } // namespace
