@@ -322,11 +322,15 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
         ui.levelDescriptionTxt->alignment = Text::Alignment::middleCenter;
         ui.levelDescriptionTxt->raycastTarget = false;
     }
-    l.button("StartButton", description, anchored({0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 80.0f}),
-             &UIcontrol::StartButtonClick, "START");
+    rig.startButton =
+        l.button("StartButton", description, anchored({0.5f, 0.0f}, {0.0f, 60.0f}, {240.0f, 80.0f}),
+                 &UIcontrol::StartButtonClick, "START")
+            .get<Button>();
 
-    // The tutorial, hidden: the scene shows it when it wants it.
+    // The tutorial, asleep: a scene that wants it wakes it (see HudRig).
     SceneObject& tutorialObj = l.element("Tutorial", canvas, fullScreen);
+    tutorialObj.setActive(false);
+    rig.tutorial = &tutorialObj;
     auto& tutorial = tutorialObj.add<Tutorial>();
     for (std::size_t i = 0; i < tutorialTexts.size(); ++i) {
         Text& t = l.text("TutorialText" + std::to_string(i), tutorialObj,

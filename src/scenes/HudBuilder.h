@@ -17,12 +17,15 @@
 //                    (the sliding message), HelpText2, WaveHelpText, InfraredHelpText, HeadingText,
 //                    NextButtonText, TotalKillsText, TotalRewardText, TotalScoreText, WaveText,
 //                    VictimHelpText, LevelNumber
-//   other objects    HUD/Crosshair, LoadingCover, MiniMap, WaveBanner, Tutorial, ToastManager, VictimPanel
+//   other objects    HUD/Crosshair, LoadingCover, MiniMap, WaveBanner, Tutorial (TutorialText0..8),
+//   ToastManager,
+//                    VictimPanel
 #include "platform/core/Engine.h"
 #include "scenes/PlayerRigBuilder.h"
 
 namespace zeph {
 
+class Button;
 class Image;
 class Text;
 class UIcontrol;
@@ -35,6 +38,10 @@ struct HudRig {
     SceneObject* victimPanel = nullptr; // "VictimPanel", inactive: a rescue level shows it
     Image* victimFiller = nullptr;      // the victim's health bar, in it
     Text* victimHelp = nullptr;         // the victim's call for help, in it
+    // "Tutorial", inactive and not yet woken, so the scene has no tutorial: a scene that wants one activates
+    // it while building (it wakes, publishes itself and hides) and shows it when play starts.
+    SceneObject* tutorial = nullptr;
+    Button* startButton = nullptr; // the level description's START
 };
 
 // Builds the HUD for a player rig and its stick (see PlayerRigBuilder.h). Call inside an engine build.

@@ -11,11 +11,13 @@
 #include "level/StartCamera.h"
 #include "level/UIcontrol.h"
 #include "level/VictimBehaviour.h"
+#include "menu/LevelSelection.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
 #include "player/playercontroller.h"
 #include "scenes/AnimalBuilder.h"
 #include "scenes/AnimalKind.h"
@@ -25,6 +27,7 @@
 #include "scenes/SceneCatalog.h"
 #include "scenes/ShowWhileActive.h"
 #include "scenes/ThemeTerrain.h"
+#include "state/GameEnum.h"
 
 #include <cmath>
 #include <memory>
@@ -126,6 +129,20 @@ private:
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
+        tutorial();
+    }
+
+    // A first-time player meets the tutorial in level 1: it wakes with the scene (its steps follow the
+    // controls from the first frame) and shows when play starts. Everyone else plays without one.
+    void tutorial() {
+        const int played = playercontroller::cameFromMenu ? LevelSelection::levelNumber
+                                                          : (levels_.empty() ? 0 : levels_.front()->level);
+        if (played != 1 || GameEnum::currentLevel.get() > 1 || !hud_.tutorial) return;
+        hud_.tutorial->setActive(true);
+        if (hud_.startButton)
+            hud_.startButton->onClick.addListener([tutorial = Ref<SceneObject>(hud_.tutorial)] {
+                if (SceneObject* t = tutorial.get()) t->setActive(true);
+            });
     }
 
     // Leaves, snow and dust around the hunter's head; the body shows the one of this scene.

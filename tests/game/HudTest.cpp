@@ -198,10 +198,12 @@ TEST(HudInfrared, PausingStopsTheTimer) {
 // ---- the tutorial's button steps ----
 
 TEST(HudTutorial, TheButtonsWalkTheTutorialFromTheShotToStandingUp) {
-    TestWorld world(gameHud());
+    WorldOptions options = gameHud();
+    options.tutorial = true;
+    TestWorld world(options);
     world.frames(2);
     Tutorial* tutorial = Tutorial::Obj;
-    ASSERT_NE(tutorial, nullptr) << "the HUD builds one, hidden";
+    ASSERT_NE(tutorial, nullptr) << "woken, it hides itself";
     EXPECT_FALSE(tutorial->object().activeSelf());
     UIcontrol& hud = *world.hud;
     tutorial->count = 2; // the stick step is done

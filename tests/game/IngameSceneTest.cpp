@@ -5,14 +5,18 @@
 
 #include "level/LevelManager.h"
 #include "level/StartCamera.h"
+#include "level/Tutorial.h"
 #include "level/VictimBehaviour.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "scenes/AnimalKind.h"
 #include "scenes/IngameScene.h"
 #include "scenes/LevelData.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ThemeTerrain.h"
+#include "state/GameEnum.h"
 
 #include <algorithm>
 
@@ -36,9 +40,11 @@ public:
     const LevelData& data;
     const ThemeData& theme;
 
-    explicit MenuStart(int level)
+    // `openLevel`: the saved highest open level before the load; 0 leaves it absent (a first-time player).
+    explicit MenuStart(int level, int openLevel = 0)
         : data(*gameCatalog().level(level)), theme(*gameCatalog().theme(data.theme)) {
         quiet();
+        if (openLevel > 0) GameEnum::currentLevel = openLevel;
         playercontroller::cameFromMenu = true;
         LevelSelection::levelNumber = level;
         UpgradeGuns::gunIndex = 0;
@@ -470,6 +476,39 @@ TEST(RescueLevel, PredatorsComeForTheVictimOncePlayStarts) {
 }
 
 // Loaded on its own (the command line's --scene), a level scene plays the first level of its theme.
+TEST(LevelScene, OnlyAFirstTimePlayersLevelOneHasTheTutorialShownAtStart) {
+    {
+        MenuStart start(1);
+        Tutorial* tutorial = Tutorial::Obj;
+        ASSERT_NE(tutorial, nullptr);
+        EXPECT_FALSE(tutorial->object().activeSelf()) << "hidden until play starts";
+        ASSERT_NE(UIcontrol::Obj, nullptr);
+        EXPECT_EQ(UIcontrol::Obj->_Tutorialref.get(), tutorial);
+        SceneObject* startButton = start.engine.find("StartButton");
+        ASSERT_NE(startButton, nullptr);
+        startButton->get<Button>()->press();
+        start.step(0.1f);
+        EXPECT_TRUE(tutorial->object().activeSelf());
+        ASSERT_NE(tutorial->Shootbtn.get(), nullptr);
+        EXPECT_FALSE(tutorial->Shootbtn->raycastTarget) << "the fire button waits for its step";
+        ASSERT_FALSE(tutorial->Alltutorialtexts.empty());
+        EXPECT_TRUE(tutorial->Alltutorialtexts[0]->activeSelf());
+    }
+    struct Case {
+        int level;
+        int openLevel;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 0}, Case{7, 7}}) {
+        MenuStart start(c.level, c.openLevel);
+        EXPECT_EQ(Tutorial::Obj, nullptr) << "level " << c.level << " with level " << c.openLevel << " open";
+        start.engine.find("StartButton")->get<Button>()->press();
+        start.step(0.1f);
+        SceneObject* fire = start.engine.find("Shootbtn"); // the controls show with play
+        ASSERT_NE(fire, nullptr);
+        EXPECT_TRUE(fire->get<Image>()->raycastTarget) << "level " << c.level;
+    }
+}
+
 TEST(LevelScene, StartedOnItsOwnPlaysTheFirstLevelOfItsTheme) {
     quiet();
     playercontroller::cameFromMenu = false;

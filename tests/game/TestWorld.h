@@ -49,6 +49,7 @@ struct WorldOptions {
     bool rolling = false;  // gently rolling ground instead of flat
     float size = 140.0f;   // metres of ground, centred on the origin
     bool gameHud = false;  // the game's own HUD (buildHud) in place of the minimal one
+    bool tutorial = false; // with gameHud: the tutorial woken, as a first-time player's level 1 has it
 };
 
 class TestWorld {
@@ -238,6 +239,7 @@ private:
         hudObject = hudRig.hudObject;
         hud = hudRig.hud;
         banner = hudRig.canvas->getInChildren<WaveDisplayPatch>(true);
+        if (options_.tutorial && hudRig.tutorial) hudRig.tutorial->setActive(true);
     }
 
     WorldOptions options_;
