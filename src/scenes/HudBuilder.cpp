@@ -395,6 +395,15 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     ui.Loadingset = &loading;
     l.text("LoadingText", loading, fullScreen, "Loading...", 40);
 
+    // The interface's camera: the player body finds it by its tag and switches it on at start; it draws
+    // the interface over the world's camera, and alone once the outcome page closes that one.
+    SceneObject& uiCamera = e.createObject("UICamera", &h);
+    uiCamera.tag = "UICamera";
+    auto& pageCamera = uiCamera.add<Camera>();
+    pageCamera.clearMode = Camera::ClearMode::depthOnly;
+    pageCamera.cullingMask = 0; // the interface only
+    pageCamera.depth = 10.0f;
+
     // The level's ambience loop.
     SceneObject& ambience = e.createObject("Ambience", &h);
     auto& source = ambience.add<AudioSource>();

@@ -509,6 +509,29 @@ TEST(LevelScene, OnlyAFirstTimePlayersLevelOneHasTheTutorialShownAtStart) {
     }
 }
 
+TEST(LevelScene, TheInterfaceCameraDrawsFromTheStartAndAloneOnTheCompletePage) {
+    MenuStart start(1);
+    playercontroller* body = playercontroller::Obj;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->UICamera.get(), nullptr) << "the HUD's camera, found by its tag";
+    EXPECT_TRUE(body->UICamera->enabled()) << "it draws the level description";
+    EXPECT_EQ(body->UICamera->cullingMask, 0u);
+    start.engine.find("StartButton")->get<Button>()->press();
+    start.step(0.1f);
+    Camera* world = Camera::main();
+    ASSERT_NE(world, nullptr);
+    EXPECT_TRUE(world->enabled());
+    ASSERT_NE(UIcontrol::Obj, nullptr);
+    UIcontrol::Obj->ShowLevelComplete();
+    start.step(2.6f);
+    EXPECT_TRUE(UIcontrol::Obj->isLevelComplete);
+    EXPECT_FALSE(world->enabled());
+    EXPECT_TRUE(body->UICamera->enabled());
+    UIcontrol::Obj->ShowLevelFail(); // the open page stands
+    start.step(1.6f);
+    EXPECT_FALSE(UIcontrol::Obj->isLevelFail);
+}
+
 TEST(LevelScene, StartedOnItsOwnPlaysTheFirstLevelOfItsTheme) {
     quiet();
     playercontroller::cameFromMenu = false;
