@@ -299,6 +299,7 @@ void AnimalController::CheckDistance_Attack() {
     if (alive && active && left <= reach && !isAttacking && !levelFailed() && !levelComplete()) {
         Log::info(_name + " attacks the player");
         if (myAgent) myAgent->speed = 0.0f;
+        runSpeedBeforeBite_ = runSpeed;
         runSpeed = 0.0f;
         isAttacking = true;
         AttackAnimation();
@@ -308,6 +309,9 @@ void AnimalController::CheckDistance_Attack() {
     if (alive && active && left >= reach && isAttacking) {
         isAttacking = false;
         cancelCalls("DamagePlayer");
+        // The run speed was zeroed only for the bite; left at 0, the next alarm (coming within the alarm
+        // radius again, a wave's first shot) would stop the animal for good.
+        runSpeed = runSpeedBeforeBite_;
         animalAnim = AnimalAnimations::run;
         SetAnimalAnimation();
         if (myAgent) myAgent->speed = agentSpeed;

@@ -111,6 +111,7 @@ public:
 
 private:
     bool biteEndLogged_ = false;
+    float runSpeedBeforeBite_ = 0.0f; // runSpeed as it was when the current bite began
     void pursueGoal();
     bool chasingPlayer() const; // alarmed with the attack goal: the chase steers the agent
     void proximityAlarm();
