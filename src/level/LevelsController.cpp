@@ -35,6 +35,7 @@ void LevelsController::onCopied(const CopyMap& map) {
     map.remap(startPoint);
     map.remap(levelCamera);
     map.remap(wavehelpobj);
+    map.remap(wavehelptext);
 }
 
 void LevelsController::start() {
@@ -51,7 +52,7 @@ void LevelsController::start() {
     if (!isSaveVictimLevel) passOverEmptyWaves();
     if (dontShowLevelCamera && hud) hud->StartGame();
     if (hud) {
-        hud_ = hud;
+        wavehelptext = hud->waveHelpTxt;
         wavehelpobj = hud->waveHelpObj;
     }
 }
@@ -144,7 +145,7 @@ void LevelsController::ActivateNextWave() {
 void LevelsController::DisableCurrentWaveAnimals() {
     if (!isTriggeredEnableLevel) return;
     if (wavehelpobj) wavehelpobj->setActive(true);
-    if (hud_ && hud_->waveHelpTxt) hud_->waveHelpTxt->text = waveHelpStr;
+    if (wavehelptext) wavehelptext->text = waveHelpStr;
     if (UIcontrol* hud = UIcontrol::Obj) {
         if (hud->arrowsObj) hud->arrowsObj->setActive(false);
         if (hud->joystick) hud->joystick->setActive(true);

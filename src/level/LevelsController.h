@@ -9,6 +9,7 @@
 // they end by time.
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ public:
     // player body activates the level object during its own start, so the count comes a frame later.
     bool targetsCounted = false;
     int currentWaveID = 0;
-    std::string timerFormatted; // last countdown text
-    bool startTimer = false;    // the countdown keeps ticking while set
-    Ref<SceneObject> wavehelpobj;
+    std::string timerFormatted;   // last countdown text
+    bool startTimer = false;      // the countdown keeps ticking while set
+    Ref<SceneObject> wavehelpobj; // the HUD's wave-help panel and text, taken at start
+    Ref<Text> wavehelptext;
     std::vector<Ref<AnimalController>> allTargetAnimals; // every target, in gathering order
 
     LevelsController();
@@ -84,8 +86,6 @@ private:
     bool hasLiveWave() const;
     Routine countDown();
     void tick();
-
-    Ref<UIcontrol> hud_; // holds the wave-help text until texts are interface elements
 };
 
 } // namespace zeph
