@@ -1,0 +1,27 @@
+#pragma once
+// Draws a frame of the running scene with OpenGL ES 3.0 (GLSL ES 3.00) on the current context: every
+// enabled camera by depth (its field of view, clear mode, culling mask and layer cull distances, the scene's
+// fog and sky, its image filters; cameras with a target texture draw into it first), the meshes of the
+// scene's renderers made in code, then the interface through UiRenderer.
+#include <memory>
+
+namespace zeph {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and builds the meshes; false (with a log line) when that fails.
+    bool init();
+    // One frame into the default framebuffer of `width` x `height` pixels.
+    void drawFrame(int width, int height);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+} // namespace zeph

@@ -1,0 +1,26 @@
+#pragma once
+// Draws the interface of the running scene over the world: every active canvas in sort order, its images
+// (sprite, colour, fill amount, alpha of the canvas groups above them) and texts (DejaVu Sans through
+// stb_truetype), batched into few draw calls. Needs a current OpenGL ES 3.0 context.
+#include <memory>
+
+namespace zeph {
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Compiles the programs and builds the font atlas; false (with a log line) when that fails.
+    bool init();
+    // The interface for a screen of `width` x `height` pixels (origin bottom-left).
+    void draw(int width, int height);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+} // namespace zeph
