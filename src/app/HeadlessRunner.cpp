@@ -34,58 +34,63 @@ int HeadlessRunner::run() {
     Log::setEcho(!options_.quiet);
     if (options_.script.empty()) {
         Engine engine;
-        if (int fault = setUp(engine)) return fault;
+        if (int fault = setUp(engine, options_, "headless")) return fault;
         return runDemo(engine);
     }
-    // The whole script is checked before anything loads, so a typo costs no play.
     ScenarioScript script;
-    try {
-        script = ScenarioScript::load(options_.script);
-    } catch (const ScenarioError& e) {
-        return ScenarioRunner::report(std::cerr, options_.script, e);
-    }
+    if (int fault = loadScript(options_, script)) return fault;
     Engine engine;
-    if (setUp(engine) != 0) return ScenarioRunner::error;
-    return runScenario(engine, script);
+    if (setUp(engine, options_, "headless") != 0) return ScenarioRunner::error;
+    return playScenario(engine, options_, script);
 }
 
-int HeadlessRunner::chooseScene(std::string& scene) {
-    scene = options_.scene;
-    if (!scene.empty() || !options_.levelChosen) {
+int HeadlessRunner::loadScript(const Options& options, ScenarioScript& script) {
+    // The whole script is checked before anything loads, so a typo costs no play.
+    try {
+        script = ScenarioScript::load(options.script);
+    } catch (const ScenarioError& e) {
+        return ScenarioRunner::report(std::cerr, options.script, e);
+    }
+    return 0;
+}
+
+int HeadlessRunner::chooseScene(const Options& options, std::string& scene) {
+    scene = options.scene;
+    if (!scene.empty() || !options.levelChosen) {
         if (scene.empty()) scene = demoScene;
         return 0;
     }
     const GameCatalog& catalog = gameCatalog();
-    const LevelData* level = catalog.level(options_.level);
+    const LevelData* level = catalog.level(options.level);
     if (!level) {
         std::string known;
         if (!catalog.levels.empty())
             known = " (levels " + std::to_string(catalog.levels.begin()->first) + " to " +
                     std::to_string(catalog.levels.rbegin()->first) + ")";
-        std::fprintf(stderr, "no level %d%s\n", options_.level, known.c_str());
+        std::fprintf(stderr, "no level %d%s\n", options.level, known.c_str());
         return usageFault;
     }
-    if (options_.gun < 1 || (!catalog.guns.empty() && options_.gun > static_cast<int>(catalog.guns.size()))) {
-        std::fprintf(stderr, "no gun %d (guns 1 to %zu)\n", options_.gun, catalog.guns.size());
+    if (options.gun < 1 || (!catalog.guns.empty() && options.gun > static_cast<int>(catalog.guns.size()))) {
+        std::fprintf(stderr, "no gun %d (guns 1 to %zu)\n", options.gun, catalog.guns.size());
         return usageFault;
     }
     const ThemeData* theme = catalog.theme(level->theme);
     if (!theme) { // the catalogue checks this when it loads
-        std::fprintf(stderr, "level %d has no theme \"%s\"\n", options_.level, level->theme.c_str());
+        std::fprintf(stderr, "level %d has no theme \"%s\"\n", options.level, level->theme.c_str());
         return startFault;
     }
     scene = theme->scene;
     // What level selection and the gun shop leave behind when the player starts a level from the menu.
     playercontroller::cameFromMenu = true;
-    LevelSelection::levelNumber = options_.level;
-    UpgradeGuns::gunIndex = options_.gun - 1;
+    LevelSelection::levelNumber = options.level;
+    UpgradeGuns::gunIndex = options.gun - 1;
     return 0;
 }
 
-int HeadlessRunner::setUp(Engine& engine) {
+int HeadlessRunner::setUp(Engine& engine, const Options& options, const char* mode) {
     std::string scene;
-    if (int fault = chooseScene(scene)) return fault;
-    if (!options_.dataDir.empty()) Device::setDataDir(options_.dataDir);
+    if (int fault = chooseScene(options, scene)) return fault;
+    if (!options.dataDir.empty()) Device::setDataDir(options.dataDir);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {
         std::fprintf(stderr, "no data folder could be made\n");
@@ -93,27 +98,27 @@ int HeadlessRunner::setUp(Engine& engine) {
     }
     PreferenceStore::installGlobal(
         std::make_unique<PreferenceStore>((std::filesystem::path(dir) / "preferences.sqlite3").string()));
-    Random::seed(options_.seed);
+    Random::seed(options.seed);
 
     SceneSettings settings;
-    settings.testLevel.seed = options_.seed;
-    settings.testLevel.level = options_.level;
-    SceneSettings::gun = options_.gun;
+    settings.testLevel.seed = options.seed;
+    settings.testLevel.level = options.level;
+    SceneSettings::gun = options.gun;
     engine.setBuildList(sceneCatalog(settings));
     if (engine.sceneIndexOf(scene) < 0) {
         std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
         return startFault;
     }
-    std::printf("Zephrallo headless: scene %s, level %d, seed %u, data in %s\n", scene.c_str(),
-                options_.level, options_.seed, dir.c_str());
+    std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
+                options.seed, dir.c_str());
     engine.loadScene(scene);
     // A level scene holds one level object per level number of its theme (the other entries are empty); a
     // number without one is no level to play here.
     if (auto* levels = LevelManager::_instance) {
         auto count = static_cast<int>(levels->allLevels.size());
-        if (options_.level < 1 || options_.level > count ||
-            !levels->allLevels[static_cast<std::size_t>(options_.level - 1)]) {
-            std::fprintf(stderr, "scene \"%s\" has no level %d (it has %d)\n", scene.c_str(), options_.level,
+        if (options.level < 1 || options.level > count ||
+            !levels->allLevels[static_cast<std::size_t>(options.level - 1)]) {
+            std::fprintf(stderr, "scene \"%s\" has no level %d (it has %d)\n", scene.c_str(), options.level,
                          count);
             return usageFault;
         }
@@ -154,11 +159,11 @@ int HeadlessRunner::runDemo(Engine& engine) {
     return 0;
 }
 
-int HeadlessRunner::runScenario(Engine& engine, const ScenarioScript& script) {
+int HeadlessRunner::playScenario(Engine& engine, const Options& options, const ScenarioScript& script) {
     std::fflush(stdout); // the header above, before the scenario's own lines
     // What happens in the level is printed as the script plays it, as in the demo run.
     engine.createObject("PlayReporter").add<PlayReporter>();
-    ScenarioRunner runner(engine, options_.script, std::cout, std::cerr);
+    ScenarioRunner runner(engine, options.script, std::cout, std::cerr);
     int code = runner.run(script);
     std::cout.flush();
     const char* result = code == ScenarioRunner::passed   ? "passed"

@@ -25,16 +25,21 @@ public:
     static constexpr int startFault = 1;
     static constexpr int usageFault = 2;
 
-private:
+    // What the window's runner shares with this one.
     // Data folder, store, seed, build list and scene; 0, or the exit code (after printing why) when play
-    // cannot start.
-    int setUp(Engine& engine);
-    // The scene to load; for a level started on its own, also the values the menu leaves for it.
-    int chooseScene(std::string& scene);
-    int runDemo(Engine& engine);
-    int runScenario(Engine& engine, const ScenarioScript& script);
+    // cannot start. `mode` names the run in its first line ("headless").
+    static int setUp(Engine& engine, const Options& options, const char* mode);
+    // Reads and checks the whole script of --script; 0, or the exit code after printing the fault.
+    static int loadScript(const Options& options, ScenarioScript& script);
+    // Plays the script on the set-up engine and prints its result and the summary; the script's exit code.
+    static int playScenario(Engine& engine, const Options& options, const ScenarioScript& script);
     // The outcome, the coins and the highest open level, as the last lines of every run print them.
     static void printSummary(std::FILE* out);
+
+private:
+    // The scene to load; for a level started on its own, also the values the menu leaves for it.
+    static int chooseScene(const Options& options, std::string& scene);
+    int runDemo(Engine& engine);
 
     Options options_;
 };

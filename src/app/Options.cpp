@@ -6,7 +6,17 @@ namespace zeph {
 
 bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App app{"Zephrallo, a first-person hunting game"};
-    app.add_flag("--headless", o.headless, "play without a window");
+    auto* headless = app.add_flag("--headless", o.headless, "play without a window");
+    app.add_flag("--fullscreen", o.fullscreen, "play in a window that fills the screen")->excludes(headless);
+    auto* screenshot = app.add_option("--screenshot", o.screenshot,
+                                      "save the window as a PNG file after --after seconds, then exit")
+                           ->excludes(headless);
+    app.add_option("--after", o.screenshotAfter, "seconds of play before the --screenshot is taken")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot)
+        ->capture_default_str();
+    app.add_flag("--stats", o.stats, "print the frame times (median, 95th, 99th percentile, worst) at exit")
+        ->excludes(headless);
     app.add_option(
         "--scene", o.scene,
         "scene to play (default: the scene of the --level's theme; without --level the demo level " +
@@ -18,9 +28,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     app.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
-    app.add_option("--seconds", o.seconds, "longest play before the run stops")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    auto* seconds = app.add_option("--seconds", o.seconds,
+                                   "longest play before the run stops (in a window: "
+                                   "only when given)")
+                        ->check(CLI::PositiveNumber)
+                        ->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
     app.add_option("--script", o.script, "play this scenario (one command a line) instead of the demo run");
     app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
@@ -36,6 +48,7 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         return false;
     }
     o.levelChosen = level->count() > 0;
+    o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();
     return true;
 }

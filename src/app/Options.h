@@ -5,7 +5,7 @@
 namespace zeph {
 
 struct Options {
-    bool headless = true;
+    bool headless = false; // --headless: no window; without it a window opens (or, with no display, none)
     // The scene to play. Empty: with --level, the scene of that level's theme, started as the menu starts it;
     // without, the demo level "TestLevel".
     std::string scene;
@@ -15,11 +15,17 @@ struct Options {
     bool levelChosen = false; // --level was given
     unsigned seed = 1;
     float seconds = 240.0f;     // of play, when the level does not end before (demo run only)
+    bool secondsChosen = false; // --seconds was given: a window closes after that much play too
     std::string dataDir;        // empty: the XDG default
     std::string script;         // a scenario to play instead of the demo run; empty: the demo run
     bool quiet = false;         // leave out the game's log lines
     bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit
     std::string checkLevelsDir; // empty: the game's own assets
+    // The window.
+    bool fullscreen = false;
+    std::string screenshot;       // save the window as this PNG after `screenshotAfter` seconds, then exit
+    float screenshotAfter = 0.0f; // seconds of play (real time); 0: the first frame
+    bool stats = false;           // print the frame time figures at exit
 };
 
 // The demo level, played when neither --scene nor --level says otherwise.

@@ -1,4 +1,5 @@
 #include "app/CheckLevels.h"
+#include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "platform/core/Log.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
         zeph::Log::setEcho(false); // the report is the output, not the terrain builds behind it
         return zeph::checkLevelsCommand(options.checkLevelsDir, zeph::checkLevelsOnTerrain, stdout);
     }
-    return zeph::HeadlessRunner(options).run();
+    if (options.headless) return zeph::HeadlessRunner(options).run();
+    return zeph::DesktopRunner(options).run();
 }

@@ -148,7 +148,7 @@ void weaponHudLayout(HudLayout& l, UIcontrol& ui, SceneObject& hudObject) {
     if (ui.Sniperscope) at(&ui.Sniperscope->object(), fullScreen);
     if (ui.Hiteffect) at(&ui.Hiteffect->object(), fullScreen);
     if (ui.Healthvalue)
-        at(&ui.Healthvalue->object(), anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {300.0f, 18.0f}));
+        at(&ui.Healthvalue->object(), anchored({0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 14.0f}));
     at(ui.Headshotobj.get(), anchored(Vec2(0.5f), {0.0f, 120.0f}, {220.0f, 60.0f}));
     at(ui.animalDetailsObj.get(), anchored(Vec2(0.5f), {200.0f, -70.0f}, {280.0f, 80.0f}));
     text(ui.animalNameTxt, anchored({0.5f, 1.0f}, {0.0f, -20.0f}, {280.0f, 40.0f}), 24, A::middleLeft);

@@ -16,7 +16,11 @@ public:
     // Compiles the programs and builds the font atlas; false (with a log line) when that fails.
     bool init();
     // The interface for a screen of `width` x `height` pixels (origin bottom-left).
+    // Draws into the bound framebuffer and sets the viewport to it; depth test and face culling are off
+    // while it draws and are left as they were.
     void draw(int width, int height);
+    // Draw calls the last draw() made: one per run of elements that share a texture.
+    int drawCalls() const;
 
 private:
     struct State;

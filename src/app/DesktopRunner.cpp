@@ -1,0 +1,177 @@
+#include "app/DesktopRunner.h"
+
+#include "app/HeadlessRunner.h"
+#include "app/PlayReporter.h"
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/FrameStats.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/Screenshot.h"
+#include "platform/desktop/SdlAudioBackend.h"
+#include "platform/desktop/SdlInput.h"
+#include "platform/desktop/SdlWindow.h"
+#include "platform/input/Input.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zeph {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While a script drives the game's input, the window's events still have to be taken (or the desktop
+// thinks the game hangs); only its size changes reach the game.
+class SizeOnly : public InputEvents {
+public:
+    void fingerDown(int, Vec2) override {}
+    void fingerMoved(int, Vec2) override {}
+    void fingerUp(int, Vec2) override {}
+    void fingerCancelled(int) override {}
+    void keyEvent(KeyCode, bool) override {}
+    void mouseMoved(Vec2) override {}
+    void mouseButtonEvent(int, bool) override {}
+    void screenResized(int width, int height) override { Input::get().screenResized(width, height); }
+};
+
+// Draws and shows every frame the engine runs, in the frame's render phase, so scripted frames show just
+// as played ones do. Takes the screenshot when its time has come and keeps the frame times.
+class WindowFrames : public EngineSystem {
+public:
+    SdlWindow* window = nullptr;
+    GlRenderer* renderer = nullptr;
+    SdlInput* scriptedWindowEvents = nullptr; // set while a script plays: events are taken here
+    std::string screenshot;
+    float screenshotAfter = 0.0f;
+
+    FrameStats stats;
+    bool shotTaken = false;
+    bool shotFailed = false;
+    bool closed = false; // the window was closed during a script: frames run on undrawn
+
+    void render() override {
+        if (scriptedWindowEvents) {
+            SizeOnly sizes;
+            scriptedWindowEvents->poll(sizes);
+            if (scriptedWindowEvents->quitRequested()) closed = true;
+        }
+        // Once the picture is saved or the window closed, the rest of a script plays without drawing.
+        if (closed || shotTaken) return;
+        const int w = window->pixelWidth();
+        const int h = window->pixelHeight();
+        renderer->drawFrame(w, h);
+        if (!screenshot.empty() && Engine::get().realTime() + 1e-6 >= screenshotAfter) {
+            std::string error;
+            shotFailed = !Screenshot::capture(w, h, screenshot, error);
+            if (shotFailed)
+                std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+            else
+                std::printf("screenshot saved to %s after %.2f s\n", screenshot.c_str(),
+                            Engine::get().realTime());
+            shotTaken = true;
+        }
+        window->present();
+        auto now = Clock::now();
+        if (lastShown_) stats.add(std::chrono::duration<double>(now - *lastShown_).count());
+        lastShown_ = now;
+    }
+
+private:
+    std::optional<Clock::time_point> lastShown_;
+};
+
+} // namespace
+
+int DesktopRunner::run() {
+    Log::setEcho(!options_.quiet);
+    SdlWindow window;
+    SdlWindow::Settings settings;
+    settings.fullscreen = options_.fullscreen;
+    if (!window.open(settings)) {
+        if (!options_.screenshot.empty()) {
+            std::fprintf(stderr, "no display: cannot save a screenshot (%s)\n", window.error().c_str());
+            return HeadlessRunner::startFault;
+        }
+        std::printf("%s\n", noDisplayLine);
+        std::fflush(stdout);
+        return HeadlessRunner(options_).run();
+    }
+
+    ScenarioScript script;
+    if (!options_.script.empty())
+        if (int fault = HeadlessRunner::loadScript(options_, script)) return fault;
+
+    GlRenderer renderer;
+    if (!renderer.init()) {
+        std::fprintf(stderr, "the renderer could not start on %s\n", window.glVersion().c_str());
+        return HeadlessRunner::startFault;
+    }
+
+    Engine engine;
+    // Kept here while a script plays, else handed to the input system.
+    auto ownInput = std::make_unique<SdlInput>(window.width(), window.height(), window.pixelWidth(),
+                                               window.pixelHeight());
+    SdlInput* sdlInput = ownInput.get();
+    // The window's size is the screen's from the first frame on, before the scene lays out its interface.
+    Input::get().screenResized(window.pixelWidth(), window.pixelHeight());
+    engine.system<AudioSystem>().setBackend(std::make_unique<SdlAudioBackend>());
+
+    if (int fault = HeadlessRunner::setUp(engine, options_, "in a window"))
+        return options_.script.empty() ? fault : ScenarioRunner::error;
+
+    auto& frames = engine.system<WindowFrames>();
+    frames.window = &window;
+    frames.renderer = &renderer;
+    frames.screenshot = options_.screenshot;
+    frames.screenshotAfter = options_.screenshotAfter;
+    const bool wantsShot = !options_.screenshot.empty();
+
+    int code = 0;
+    if (!options_.script.empty()) {
+        frames.scriptedWindowEvents = sdlInput;
+        code = HeadlessRunner::playScenario(engine, options_, script);
+        // A picture due after the script's end: the scene plays on untouched until then.
+        while (wantsShot && !frames.shotTaken && !frames.closed)
+            engine.frame(ScenarioRunner::frameTime);
+    } else {
+        Input::get().setBackend(std::move(ownInput));
+        engine.createObject("PlayReporter").add<PlayReporter>();
+        std::fflush(stdout);
+        auto last = Clock::now();
+        bool first = true;
+        while (!sdlInput->quitRequested()) {
+            auto now = Clock::now();
+            // A picture is taken at a moment of game time, whatever the machine's speed, so that it is the
+            // same picture every time: such runs step by the scripts' fixed frame.
+            float dt = first || wantsShot ? ScenarioRunner::frameTime
+                                          : std::chrono::duration<float>(now - last).count();
+            first = false;
+            last = now;
+            engine.frame(dt);
+            if (wantsShot && frames.shotTaken) break;
+            if (options_.secondsChosen && engine.realTime() >= options_.seconds) break;
+        }
+        std::printf("\nsummary: played %.1f s in the window\n", engine.time());
+        HeadlessRunner::printSummary(stdout);
+    }
+
+    if (options_.stats) {
+        std::printf("frame times: %s\n", frames.stats.summary().c_str());
+        std::fflush(stdout);
+    }
+    if (code != 0) return code;
+    if (wantsShot && (!frames.shotTaken || frames.shotFailed)) {
+        if (!frames.shotTaken) std::fprintf(stderr, "screenshot: the window closed before it was taken\n");
+        return HeadlessRunner::startFault;
+    }
+    return 0;
+}
+
+} // namespace zeph

@@ -1,0 +1,38 @@
+#pragma once
+// Runs the game binary for the window tests: in its own data folder, with SDL's video driver of the test
+// (the off-screen one draws through Mesa without a display), silent audio, and the output kept.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zeph {
+
+struct WindowGameRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+    bool saidOut(const std::string& text) const { return out.find(text) != std::string::npos; }
+    bool saidErr(const std::string& text) const { return err.find(text) != std::string::npos; }
+};
+
+class WindowGame {
+public:
+    WindowGame();
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    // The binary with `args` after "--quiet --data-dir DIR", SDL_VIDEODRIVER set to `videoDriver`.
+    WindowGameRun run(const std::vector<std::string>& args, const std::string& videoDriver = "offscreen");
+
+    const std::filesystem::path& dir() const { return dir_; }
+    // Where the pictures the tests take are kept for a look afterwards (under the build folder).
+    static std::filesystem::path artifacts();
+    // A script of tests/desktop/scripts.
+    static std::string script(const std::string& name);
+
+private:
+    std::filesystem::path dir_;
+};
+
+} // namespace zeph
