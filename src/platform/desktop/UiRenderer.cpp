@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/FontAtlas.h"
+#include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlTextures.h"
 #include "platform/desktop/SpriteLibrary.h"
 #include "platform/desktop/UiBatch.h"
@@ -229,46 +230,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::error(std::string("UiRenderer: shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    GLuint program = 0;
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            Log::error(std::string("UiRenderer: program does not link: ") + log);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return program;
-}
-
 // Horizontal and vertical placement of a text's lines (0 left/bottom, 1 right/top).
 Vec2 alignmentOf(Text::Alignment a) {
     int i = static_cast<int>(a);
@@ -286,7 +247,7 @@ glm::vec4 tintOf(const Graphic& g) {
 } // namespace
 
 struct UiRenderer::State {
-    GLuint program = 0;
+    GlProgram program;
     GLint screenUniform = -1;
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
@@ -300,7 +261,6 @@ struct UiRenderer::State {
     bool ready = false;
 
     ~State() {
-        if (program) glDeleteProgram(program);
         if (vao) glDeleteVertexArrays(1, &vao);
         if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
         if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
@@ -402,12 +362,15 @@ UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::init() {
     State& s = *s_;
-    if (s.program) return s.ready; // tried already
-    s.program = link(vertexSource, fragmentSource);
-    if (!s.program) return false;
-    s.screenUniform = glGetUniformLocation(s.program, "uScreen");
-    glUseProgram(s.program);
-    glUniform1i(glGetUniformLocation(s.program, "uTex"), 0);
+    if (s.program.valid()) return s.ready; // tried already
+    std::string error;
+    if (!s.program.build(vertexSource, fragmentSource, error)) {
+        Log::error("UiRenderer: " + error);
+        return false;
+    }
+    s.screenUniform = s.program.location("uScreen");
+    s.program.use();
+    s.program.set("uTex", 0);
 
     if (!s.font.load(FontAtlas::defaultPath())) {
         Log::error("UiRenderer: texts cannot be drawn without the font");
@@ -472,7 +435,7 @@ void UiRenderer::draw(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUseProgram(s.program);
+    s.program.use();
     glUniform2f(s.screenUniform, static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(s.vao);
     const auto& vertices = s.batch.vertices();
