@@ -2,6 +2,8 @@
 // SDL's offscreen driver and reads the pixels back.
 #include "platform/desktop/GlRenderer.h"
 
+#include "OffscreenGl.h"
+
 #include "platform/core/Engine.h"
 #include "platform/desktop/GlTextures.h"
 #include "platform/physics/Collider.h"
@@ -9,7 +11,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -28,32 +29,14 @@ const glm::vec4 grass{0.2f, 0.6f, 0.2f, 1.0f};
 const glm::vec4 red{0.9f, 0.1f, 0.1f, 1.0f};
 const glm::vec4 blue{0.1f, 0.2f, 0.9f, 1.0f};
 
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-
 class MeshRenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("world test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    static void TearDownTestSuite() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        context = nullptr;
-        window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    static void SetUpTestSuite() { test::OffscreenGl::open(W, H, "world test"); }
+    static void TearDownTestSuite() { test::OffscreenGl::close(); }
 
     void SetUp() override {
-        ASSERT_NE(context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
-        SDL_GL_MakeCurrent(window, context);
+        ASSERT_NE(test::OffscreenGl::context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
+        SDL_GL_MakeCurrent(test::OffscreenGl::window, test::OffscreenGl::context);
         renderer = std::make_unique<GlRenderer>();
         ASSERT_TRUE(renderer->init());
         RenderSettings::skyColor = sky;

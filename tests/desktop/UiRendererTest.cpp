@@ -2,13 +2,14 @@
 // and reads the pixels back.
 #include "ui/UiWorld.h"
 
+#include "OffscreenGl.h"
+
 #include "platform/desktop/GlTextures.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <functional>
@@ -26,26 +27,12 @@ const glm::vec4 white{1, 1, 1, 1};
 
 class UiRendererTest : public UiWorld {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("ui test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    static void TearDownTestSuite() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        context = nullptr;
-        window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    static void SetUpTestSuite() { test::OffscreenGl::open(64, 64, "ui test"); }
+    static void TearDownTestSuite() { test::OffscreenGl::close(); }
 
     void SetUp() override {
-        ASSERT_NE(context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
-        SDL_GL_MakeCurrent(window, context);
+        ASSERT_NE(test::OffscreenGl::context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
+        SDL_GL_MakeCurrent(test::OffscreenGl::window, test::OffscreenGl::context);
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -107,8 +94,6 @@ protected:
             EXPECT_NEAR(actual[k], want[k], tolerance) << "channel " << k;
     }
 
-    static inline SDL_Window* window = nullptr;
-    static inline SDL_GLContext context = nullptr;
     GLuint fbo = 0;
     GLuint colour = 0;
     UiRenderer ui;
