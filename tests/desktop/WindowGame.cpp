@@ -54,7 +54,9 @@ WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::s
     argv.push_back(nullptr);
 
     // The test's own settings replace those of the same name; Mesa's own leaks are not the game's.
-    std::vector<std::string> env{"SDL_VIDEODRIVER=" + videoDriver, "SDL_AUDIODRIVER=dummy"};
+    // An empty driver is a machine with no display at all: no driver named, no X or Wayland display.
+    std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
+    if (!videoDriver.empty()) env.push_back("SDL_VIDEODRIVER=" + videoDriver);
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
     if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
     env.push_back(asan);
@@ -62,6 +64,8 @@ WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::s
         std::string kv = *e;
         if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
             kv.rfind("ASAN_OPTIONS=", 0) == 0)
+            continue;
+        if (videoDriver.empty() && (kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0))
             continue;
         env.push_back(kv);
     }

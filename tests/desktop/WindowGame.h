@@ -22,7 +22,8 @@ public:
     WindowGame(const WindowGame&) = delete;
     WindowGame& operator=(const WindowGame&) = delete;
 
-    // The binary with `args` after "--quiet --data-dir DIR", SDL_VIDEODRIVER set to `videoDriver`.
+    // The binary with `args` after "--quiet --data-dir DIR", SDL_VIDEODRIVER set to `videoDriver` (empty: a
+    // machine with no display at all, no driver named and no X or Wayland display).
     WindowGameRun run(const std::vector<std::string>& args, const std::string& videoDriver = "offscreen");
 
     const std::filesystem::path& dir() const { return dir_; }

@@ -22,6 +22,16 @@ TEST(WindowRun, WithoutADisplayItSaysSoInOneLineAndPlaysHeadless) {
     EXPECT_TRUE(r.err.empty()) << r.err; // the one line is all it says about the display
 }
 
+TEST(WindowRun, AMachineWithNoDisplayAtAllGetsTheSameOneLineNotAHiddenWindow) {
+    // SDL would fall back on its offscreen driver by itself: a window nobody could see.
+    WindowGame w;
+    WindowGameRun r = w.run({"--level", "1", "--seconds", "1"}, "");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "no display: playing headless") << r.out;
+    EXPECT_TRUE(r.saidOut("Zephrallo headless: scene Ingame_Forest")) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
 TEST(WindowRun, AScreenshotWithoutADisplayIsAFailureNotAHeadlessSuccess) {
     WindowGame w;
     fs::path png = w.dir() / "never.png";
