@@ -1,28 +1,14 @@
 #include "desktop/WindowGame.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 extern char** environ;
 
 namespace zeph {
 
 namespace fs = std::filesystem;
-
-namespace {
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
 
 WindowGame::WindowGame() {
     char pattern[] = "/tmp/zephrallo-window-XXXXXX";
@@ -48,11 +34,6 @@ std::string WindowGame::script(const std::string& name) {
 WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::string& videoDriver) {
     std::vector<std::string> all{ZEPHRALLO_BINARY, "--quiet", "--data-dir", (dir_ / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
     // The test's own settings replace those of the same name; Mesa's own leaks are not the game's.
     // An empty driver is a machine with no display at all: no driver named, no X or Wayland display.
     std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
@@ -69,30 +50,7 @@ WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::s
             continue;
         env.push_back(kv);
     }
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    WindowGameRun r;
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-        r.err = "cannot start the game";
-        return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return test::runGame(all, dir_, env);
 }
 
 } // namespace zeph

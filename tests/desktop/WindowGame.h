@@ -1,19 +1,15 @@
 #pragma once
 // Runs the game binary for the window tests: in its own data folder, with SDL's video driver of the test
 // (the off-screen one draws through Mesa without a display), silent audio, and the output kept.
+#include "GameProcess.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace zeph {
 
-struct WindowGameRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-    bool saidOut(const std::string& text) const { return out.find(text) != std::string::npos; }
-    bool saidErr(const std::string& text) const { return err.find(text) != std::string::npos; }
-};
+using WindowGameRun = test::GameRun;
 
 class WindowGame {
 public:

@@ -1,5 +1,7 @@
 // The built game run on scripts, as automation runs it: inline scripts against the demo level, the shipped
 // scripts with their own options (the demo level, or a level started as the menu starts it).
+#include "GameProcess.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -22,20 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-    bool saidOut(const std::string& part) const { return out.find(part) != std::string::npos; }
-    bool saidErr(const std::string& part) const { return err.find(part) != std::string::npos; }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using zeph::test::GameRun;
+using zeph::test::slurp;
 
 fs::path shippedScript(const std::string& name) {
     return fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts" / name;
@@ -83,28 +73,8 @@ protected:
     GameRun launch(std::vector<std::string> args, const fs::path& data) {
         std::vector<std::string> all{ZEPHRALLO_BINARY, "--headless", "--quiet", "--data-dir", data.string()};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        GameRun r;
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return r;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(out);
-        r.err = slurp(err);
+        GameRun r = zeph::test::runGame(all, dir_);
+        if (r.code == -1) ADD_FAILURE() << r.err;
         return r;
     }
     GameRun play(const std::string& text, std::vector<std::string> extra = {}) {
