@@ -181,7 +181,8 @@ inline void expectApplied(Engine& e, const DeferralCase& c, SceneObject* holderC
         ASSERT_NE(holder, nullptr);
         EXPECT_NE(holder->find("actor"), nullptr);
         EXPECT_EQ(holder->find("sibling"), nullptr);
-        EXPECT_TRUE(DeferralJournal::has("sibling:destroy"));
+        // A sibling destroyed before it woke never wakes; one that woke hears of its end.
+        EXPECT_EQ(DeferralJournal::has("sibling:awake"), DeferralJournal::has("sibling:destroy"));
         break;
     case Act::loadScene:
         EXPECT_EQ(e.sceneName(), "b");

@@ -39,6 +39,7 @@ SceneObject* runContext(Engine& e, const DeferralCase& c) {
         e.loadScene("a");
         SceneObject& original = *e.find("holder");
         original.find("actor")->get<Actor>()->armed = true;
+        DeferralJournal::lines().clear(); // from here on, what the copy does
         SceneObject& copy = e.copyOf(original, Vec3(3.0f, 0.0f, 0.0f), Quat(1, 0, 0, 0));
         // The reference copyOf returned is still safe to read, whatever the copy's awake did.
         EXPECT_EQ(copy.name, "holder");
@@ -71,10 +72,10 @@ TEST_P(DeferralTest, ChangeFromACallbackIsAppliedOnceTheCallbackReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contexts, DeferralTest,
-    ::testing::ValuesIn([] {
+    Contexts, DeferralTest, ::testing::ValuesIn([] {
         std::vector<DeferralCase> cases;
-        for (When w : {When::sceneBuildAwake, When::setActiveOnEnable, When::templateCopyAwake, When::delayedCall})
+        for (When w :
+             {When::sceneBuildAwake, When::setActiveOnEnable, When::templateCopyAwake, When::delayedCall})
             for (Act a : {Act::destroySelf, Act::destroySibling, Act::loadScene, Act::deactivateParent})
                 cases.push_back({w, a});
         return cases;
@@ -183,4 +184,60 @@ TEST_F(DeferralRepro, LoadingSceneWhoseAwakeLoadsTheNextSceneAtOnce) {
     engine.runFrames(3);
     EXPECT_EQ(engine.sceneName(), "MainMenu");
     EXPECT_NE(engine.find("menu"), nullptr);
+}
+
+TEST_F(DeferralRepro, ReferenceReturnedByAddStaysReadableWhenItsAwakeDestroysTheObject) {
+    struct Quitter : BehaviourOf<Quitter> {
+        void awake() override { object().engine().destroy(object()); }
+    };
+    SceneObject& o = engine.createObject("quitter");
+    Ref<SceneObject> ref(o);
+    Quitter& q = o.add<Quitter>();
+    EXPECT_FALSE(ref) << "outside every callback the destroy is applied before add returns";
+    EXPECT_TRUE(q.object().isDestroyed()) << "and the reference add returned can still be read";
+    EXPECT_EQ(engine.objectCount(), 0u);
+    engine.runFrames(1);
+}
+
+TEST_F(DeferralRepro, ActivationInsideALifecycleCallbackWaitsForItToReturn) {
+    // An awake that switches on a sibling and reads it: the sibling's awake runs after this awake, not in
+    // the middle of it; its active flags read the new value at once.
+    struct Opener : BehaviourOf<Opener> {
+        bool sawActive = false;
+        bool sawAwake = false;
+        void awake() override {
+            SceneObject* panel = object().engine().roots().back();
+            panel->setActive(true);
+            sawActive = panel->activeInHierarchy();
+            sawAwake = DeferralJournal::has("panel:awake");
+        }
+    };
+    SceneObject& opener = engine.createObject("opener");
+    SceneObject& panel = engine.createObject("panel");
+    panel.setActive(false);
+    panel.add<Witness>();
+    Opener& o = opener.add<Opener>();
+    EXPECT_TRUE(o.sawActive);
+    EXPECT_FALSE(o.sawAwake);
+    EXPECT_TRUE(DeferralJournal::has("panel:awake"));
+    EXPECT_TRUE(DeferralJournal::has("panel:enable"));
+}
+
+TEST_F(DeferralRepro, ActivationInAFrameUpdateTakesEffectAtOnce) {
+    struct Opener : BehaviourOf<Opener> {
+        Ref<SceneObject> panel;
+        bool sawAwake = false;
+        void update() override {
+            if (!panel || panel->activeSelf()) return;
+            panel->setActive(true);
+            sawAwake = DeferralJournal::has("panel:awake");
+        }
+    };
+    SceneObject& panel = engine.createObject("panel");
+    panel.setActive(false);
+    panel.add<Witness>();
+    Opener& o = engine.createObject("opener").add<Opener>();
+    o.panel = panel;
+    engine.runFrames(1);
+    EXPECT_TRUE(o.sawAwake) << "a panel switched on in update is awake on the next line";
 }

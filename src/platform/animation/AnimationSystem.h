@@ -13,6 +13,7 @@ class Animator;
 
 class AnimationSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::animation;
     void frameStep(float dt) override;
     // Animators listed now (enabled ones, and any disabled since the last step).
     std::size_t animatorCount() const { return animators_.size(); }

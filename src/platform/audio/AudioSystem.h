@@ -15,6 +15,7 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::audio;
     AudioSystem();
     ~AudioSystem() override;
 

@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
+#include "platform/core/TypeName.h"
+
 #include <typeinfo>
 
 namespace zeph {
@@ -35,13 +35,7 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 std::string Behaviour::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto pos = name.rfind("::"); pos != std::string::npos) name = name.substr(pos + 2);
-    return name;
+    return readableTypeName(typeid(*this));
 }
 
 int Behaviour::methodIndex(std::string_view name) const {

@@ -2,6 +2,7 @@
 
 #include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,10 +13,55 @@ namespace {
 Engine* current = nullptr;
 }
 
-// Systems made while walking (first use inside a hook) join at the end and are walked too.
-template <class F> void Engine::forEachSystem(F&& f) {
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i)
-        f(*systemOrder_[i]);
+// Every system's hook, each guarded. Systems made while walking (first use inside a hook) are walked at
+// the end of the walk, then take their declared place.
+template <class F> void Engine::forEachSystem(const char* hook, F&& f) {
+    ++systemWalks_;
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) {
+        EngineSystem& s = *systemOrder_[i].system;
+        guarded(systemOrder_[i].name, hook, nullptr, [&] { f(s); });
+    }
+    for (std::size_t i = 0; i < systemsAdded_.size(); ++i) {
+        EngineSystem& s = *systemsAdded_[i].system;
+        guarded(systemsAdded_[i].name, hook, nullptr, [&] { f(s); });
+    }
+    if (--systemWalks_ > 0) return;
+    for (auto& e : systemsAdded_) {
+        auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), e.order,
+                                   [](SystemOrder o, const SystemEntry& x) { return o < x.order; });
+        systemOrder_.insert(at, std::move(e));
+    }
+    systemsAdded_.clear();
+}
+
+void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system, SystemOrder order) {
+    EngineSystem& s = *system;
+    SystemEntry entry{system.get(), order, readableTypeName(typeid(s))};
+    systems_.emplace(type, std::move(system));
+    if (systemWalks_ > 0) {
+        systemsAdded_.push_back(std::move(entry));
+        return;
+    }
+    // After every system of the same or an earlier place: equals keep their order of first use.
+    auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), order,
+                               [](SystemOrder o, const SystemEntry& x) { return o < x.order; });
+    systemOrder_.insert(at, std::move(entry));
+}
+
+std::vector<const EngineSystem*> Engine::systemsInOrder() const {
+    std::vector<const EngineSystem*> out;
+    for (auto& e : systemOrder_)
+        out.push_back(e.system);
+    for (auto& e : systemsAdded_)
+        out.push_back(e.system);
+    return out;
+}
+
+// Lifecycle callbacks hold activation back while they run: what they switch on or off follows when the
+// outermost returns.
+template <class F> void Engine::lifecycleCall(Behaviour& b, const char* what, F&& f) {
+    LifecycleHold hold(*this);
+    guarded(b, what, f);
 }
 
 Engine::Engine() {
@@ -26,14 +72,20 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
+    // Nothing wakes any more, and nothing posted from now on is run.
+    ++lifecycleHold_;
+    tearingDown_ = true;
+    completions_->close();
+    forEachSystem("sceneUnloading", [&](EngineSystem& s) { s.sceneUnloading(); });
     // Destroy every object, kept ones too, with their callbacks. Objects that callbacks destroy on the way
     // are queued, so nothing in the walk is freed under it.
-    tearingDown_ = true;
     auto roots = rootList_;
     for (auto* r : roots)
         destroyNow(*r);
-    finishFrame();
+    while (!pendingDestroy_.empty())
+        destroyPending();
+    pendingLifecycle_.clear();
+    running_.clear();
     routines_.clear();
     routinesAdded_.clear();
     calls_.clear();
@@ -60,7 +112,19 @@ void Engine::setTimeScale(float scale) {
 }
 
 void Engine::reportException(Behaviour& b, const char* what, const char* message) {
-    Log::error("exception in " + b.className() + "." + what + " on " + b.object().name + ": " + message);
+    reportException(b.className(), what, b.owner_, message);
+}
+
+void Engine::reportException(std::string_view who, const char* what, const SceneObject* on,
+                             const char* message) {
+    std::string line = "exception in " + std::string(who) + "." + what;
+    if (on) line += " on " + on->name;
+    Log::error(line + ": " + message);
+}
+
+std::size_t Engine::objectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->isDestroyed(); }));
 }
 
 // ---- objects ----
@@ -123,13 +187,16 @@ SceneObject& Engine::copyOf(const SceneObject& original, SceneObject* parent) {
 
 void Engine::destroy(SceneObject& object) {
     if (object.destroyPending_) return;
-    if (!inFrame_ && !tearingDown_) {
-        destroyNow(object);
-        finishFrame();
-        return;
-    }
     object.destroyPending_ = true;
     pendingDestroy_.push_back(&object);
+    if (deferring()) return;
+    // Outside every callback, build and frame: at once, memory and all.
+    {
+        LifecycleHold hold(*this);
+        while (!pendingDestroy_.empty())
+            destroyPending();
+    }
+    releaseDestroyed();
 }
 
 void Engine::keepAcrossLoads(SceneObject& object) {
@@ -193,22 +260,57 @@ std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::beginBuild() {
     ++buildDepth_;
+    ++lifecycleHold_;
 }
 
 void Engine::endBuild() {
     assert(buildDepth_ > 0);
-    if (--buildDepth_ > 0) return;
-    std::vector<SceneObject*> built;
-    built.swap(builtObjects_);
-    for (auto* o : built)
-        if (o->isAlive()) refreshLifecycle(*o);
+    --buildDepth_;
+    --lifecycleHold_;
+    settle();
 }
 
 void Engine::touched(SceneObject& object) {
-    if (buildDepth_ > 0)
-        builtObjects_.push_back(&object);
-    else
-        refreshLifecycle(object);
+    if (lifecycleHold_ > 0) {
+        pendingLifecycle_.push_back(&object);
+        return;
+    }
+    LifecycleHold hold(*this);
+    refreshLifecycle(object);
+}
+
+// What waits, in order: the lifecycle of activation changes first (it may ask for more), then, outside
+// frames and callbacks, destroys and scene loads, until nothing is left.
+void Engine::settleNow() {
+    flushLifecycle();
+    if (settling_) return; // the loop below picks up what nested callbacks ask for
+    settling_ = true;
+    while (lifecycleHold_ == 0 && structureHold_ == 0 && !inFrame_ && !tearingDown_) {
+        if (!pendingDestroy_.empty()) {
+            ++lifecycleHold_;
+            destroyPending();
+            --lifecycleHold_;
+        } else if (pendingScene_ >= 0) {
+            applySceneLoad(std::exchange(pendingScene_, -1));
+        } else {
+            break;
+        }
+        flushLifecycle();
+    }
+    settling_ = false;
+}
+
+// Objects whose activation changed while the lifecycle was held go live or dead now; what their callbacks
+// switch on or off is taken in the next round.
+void Engine::flushLifecycle() {
+    while (lifecycleHold_ == 0 && !pendingLifecycle_.empty()) {
+        ++lifecycleHold_;
+        std::vector<SceneObject*> touchedObjects;
+        touchedObjects.swap(pendingLifecycle_);
+        for (auto* o : touchedObjects)
+            if (o->isAlive()) refreshLifecycle(*o);
+        --lifecycleHold_;
+    }
 }
 
 // ---- lifecycle ----
@@ -250,7 +352,7 @@ void Engine::goDead(SceneObject& o) {
 
 void Engine::awaken(Behaviour& b) {
     b.awoken_ = true;
-    guarded(b, "awake", [&] { b.awake(); });
+    lifecycleCall(b, "awake", [&] { b.awake(); });
 }
 
 void Engine::behaviourLive(Behaviour& b) {
@@ -260,14 +362,14 @@ void Engine::behaviourLive(Behaviour& b) {
         liveAdded_.push_back(&b);
     }
     if (!b.started_) pendingStart_.push_back(&b);
-    guarded(b, "onEnable", [&] { b.onEnable(); });
+    lifecycleCall(b, "onEnable", [&] { b.onEnable(); });
 }
 
 void Engine::behaviourDead(Behaviour& b) {
     b.live_ = false;
     liveDirty_ = true;
     ++disabledInLists_;
-    guarded(b, "onDisable", [&] { b.onDisable(); });
+    lifecycleCall(b, "onDisable", [&] { b.onDisable(); });
 }
 
 void Engine::mergeAdded() {
@@ -301,7 +403,7 @@ void Engine::runFixedSteps() {
             Behaviour* b = live_[i];
             if (b->live_) guarded(*b, "fixedUpdate", [&] { b->fixedUpdate(); });
         }
-        forEachSystem([&](EngineSystem& s) { s.fixedStep(fixedDeltaTime); });
+        forEachSystem("fixedStep", [&](EngineSystem& s) { s.fixedStep(fixedDeltaTime); });
         inFixed_ = false;
     }
 }
@@ -312,7 +414,7 @@ void Engine::runUpdates() {
         Behaviour* b = live_[i];
         if (b->live_) guarded(*b, "update", [&] { b->update(); });
     }
-    forEachSystem([&](EngineSystem& s) { s.frameStep(delta_); });
+    forEachSystem("frameStep", [&](EngineSystem& s) { s.frameStep(delta_); });
 }
 
 void Engine::runLateUpdates() {
@@ -410,6 +512,38 @@ void Engine::runCallsAndRoutines() {
     routinesAdded_.clear();
 }
 
+// ---- completions ----
+
+Completions::Poster Engine::poster(const Trackable& owner) {
+    return completions_->posterFor(owner);
+}
+
+void Engine::post(const Trackable& owner, std::function<void()> completion) {
+    completions_->posterFor(owner).post(std::move(completion));
+}
+
+// What was posted before this phase began; what these completions post waits for the next frame.
+void Engine::runCompletions() {
+    completions_->takeAll(running_);
+    for (auto& c : running_)
+        runCompletion(c);
+    running_.clear();
+}
+
+void Engine::runCompletion(Completions::Entry& c) {
+    if (c.token.expired()) return; // the owner has gone: dropped without a word
+    const Trackable* owner = c.owner;
+    if (auto* b = dynamic_cast<const Behaviour*>(owner)) {
+        if (b->destroyed_ || !b->owner_ || b->owner_->isDestroyed()) return;
+        guarded(const_cast<Behaviour&>(*b), "completion", c.run);
+    } else if (auto* o = dynamic_cast<const SceneObject*>(owner)) {
+        if (o->isDestroyed()) return;
+        guarded("SceneObject", "completion", o, c.run);
+    } else {
+        guarded("Trackable", "completion", nullptr, c.run);
+    }
+}
+
 // ---- end of frame ----
 
 void Engine::destroyNow(SceneObject& o) {
@@ -422,7 +556,7 @@ void Engine::destroyNow(SceneObject& o) {
     for (auto& b : o.behaviours_) {
         stopRoutines(*b);
         b->destroyed_ = true;
-        if (b->awoken_) guarded(*b, "onDestroy", [&] { b->onDestroy(); });
+        if (b->awoken_) lifecycleCall(*b, "onDestroy", [&] { b->onDestroy(); });
         b->invalidate();
     }
     o.detachFromParent();
@@ -432,12 +566,24 @@ void Engine::destroyNow(SceneObject& o) {
 }
 
 void Engine::finishFrame() {
-    if (!pendingDestroy_.empty()) {
-        std::vector<SceneObject*> dying;
-        dying.swap(pendingDestroy_);
-        for (auto* o : dying)
-            if (o->isAlive()) destroyNow(*o);
+    {
+        LifecycleHold hold(*this);
+        destroyPending();
     }
+    releaseDestroyed();
+}
+
+// The objects destroyed so far; objects their callbacks destroy on the way wait for the next call.
+void Engine::destroyPending() {
+    if (pendingDestroy_.empty()) return;
+    std::vector<SceneObject*> dying;
+    dying.swap(pendingDestroy_);
+    for (auto* o : dying)
+        if (o->isAlive()) destroyNow(*o);
+}
+
+// Frees what has been destroyed, once no list of the engine points at it.
+void Engine::releaseDestroyed() {
     // Disabled behaviours wait in the lists (the phases skip them) until enough have gathered; destroyed
     // ones go before their memory does.
     if (liveDirty_ && (objectsDirty_ || disabledInLists_ * 16 > live_.size())) {
@@ -454,6 +600,9 @@ void Engine::finishFrame() {
     }
     // Only after the lists above have let go of their behaviours.
     if (objectsDirty_) {
+        auto dead = [](SceneObject* o) { return !o->isAlive(); };
+        std::erase_if(pendingDestroy_, dead);
+        std::erase_if(pendingLifecycle_, dead);
         std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->isAlive(); });
         objectsDirty_ = false;
     }
@@ -481,7 +630,7 @@ void Engine::loadScene(int index) {
         Log::error("no scene at build index " + std::to_string(index));
         return;
     }
-    if (inFrame_)
+    if (deferring())
         pendingScene_ = index;
     else
         applySceneLoad(index);
@@ -517,19 +666,28 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
     return loadSceneAsync(i);
 }
 
+// The old scene's objects go (their memory at the end of the next frame), the new scene is built and wakes,
+// then the systems hear of it; what its callbacks ask for follows.
 void Engine::applySceneLoad(int index) {
-    forEachSystem([&](EngineSystem& s) { s.sceneUnloading(); });
-    tearingDown_ = true;
-    auto roots = rootList_;
-    for (auto* r : roots)
-        if (r->isAlive() && r->sceneIndex_ != -1) destroyNow(*r);
-    tearingDown_ = false;
-    finishFrame();
+    ++structureHold_;
+    {
+        LifecycleHold hold(*this);
+        forEachSystem("sceneUnloading", [&](EngineSystem& s) { s.sceneUnloading(); });
+        tearingDown_ = true;
+        auto roots = rootList_;
+        for (auto* r : roots)
+            if (r->isAlive() && r->sceneIndex_ != -1) destroyNow(*r);
+        tearingDown_ = false;
+        while (!pendingDestroy_.empty())
+            destroyPending();
+    }
     sceneIndex_ = index;
     beginBuild();
     scenes_[static_cast<std::size_t>(index)].build(*this);
     endBuild();
-    forEachSystem([&](EngineSystem& s) { s.sceneLoaded(); });
+    forEachSystem("sceneLoaded", [&](EngineSystem& s) { s.sceneLoaded(); });
+    --structureHold_;
+    settle();
 }
 
 // ---- the loop ----
@@ -544,13 +702,14 @@ void Engine::frame(float realDt) {
 
     mergeAdded();
     runStarts();
-    forEachSystem([&](EngineSystem& s) { s.readInput(); });
+    forEachSystem("readInput", [&](EngineSystem& s) { s.readInput(); });
+    runCompletions();
     runFixedSteps();
     runUpdates();
     runCallsAndRoutines();
-    forEachSystem([&](EngineSystem& s) { s.afterCalls(delta_, realDt); });
+    forEachSystem("afterCalls", [&](EngineSystem& s) { s.afterCalls(delta_, realDt); });
     runLateUpdates();
-    forEachSystem([&](EngineSystem& s) { s.render(); });
+    forEachSystem("render", [&](EngineSystem& s) { s.render(); });
     finishFrame();
     inFrame_ = false;
 

@@ -4,20 +4,40 @@
 //
 // A frame, top to bottom (frame()):
 //   0. pending starts run
-//   1. input is read (systems)
-//   2. physics: while the scaled accumulator holds a fixed step of 0.02 s: fixedUpdate of every
+//   1. input: the systems read input (pointer events go to interface elements)
+//   2. completions: work posted for behaviours by other threads and earlier frames runs (post(), poster())
+//   3. physics: while the scaled accumulator holds a fixed step of 0.02 s: fixedUpdate of every
 //      behaviour, then the systems' fixed step (the physics world steps and delivers trigger events)
-//   3. update of every behaviour, then the systems' frame step (navigation agents move, animators run)
-//   4. due delayed calls and timed routines; then tweens (systems)
-//   5. lateUpdate of every behaviour
-//   6. render (systems)
-//   7. objects destroyed during the frame go; a requested scene load happens
+//   4. update of every behaviour, then the systems' frame step (navigation agents move, animators run)
+//   5. due delayed calls and timed routines; then tweens (systems)
+//   6. lateUpdate of every behaviour
+//   7. render (systems)
+//   8. objects destroyed during the frame go; a requested scene load happens
+// Within each phase the systems run in the order EngineSystem.h declares (SystemOrder).
+//
+// One deferral rule. While the engine is inside a callback (any code it calls through guarded(): lifecycle
+// callbacks, frame updates, delayed calls, named requests, trigger events, tween callbacks, system hooks,
+// completions) or a build (beginBuild/endBuild, copyOf, a scene load), structural changes wait:
+//   - destroy() marks the object at once (isDestroyed() is true, it never wakes) and destroys it when the
+//     outermost callback or build returns, or at the end of the frame when a frame is running;
+//   - loadScene() loads when the outermost callback or build returns, or at the end of the frame;
+//   - setActive() changes activeSelf and activeInHierarchy at once; the lifecycle it causes (awake,
+//     onEnable, onDisable, routines stopping) waits while the engine is inside a build or a lifecycle
+//     callback (awake, onEnable, onDisable, onDestroy) and runs when the outermost of those returns. In the
+//     frame's other callbacks (update, delayed calls, triggers...) it runs at once, as the game expects: a
+//     panel switched on in update is awake on the next line. Those phases walk lists that tolerate it.
+// The memory of an object destroyed this way stays until the end of the next frame, so a reference just
+// returned by add<T>() or copyOf() can still be read (it reports isDestroyed()) even when the new
+// behaviour's own awake destroyed it. Outside every callback, build and frame, destroy() and loadScene()
+// act at once.
+#include "platform/core/Completions.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,7 +89,8 @@ public:
     SceneObject& copyOf(const SceneObject& original, const Vec3& position, const Quat& rotation,
                         SceneObject* parent = nullptr);
     SceneObject& copyOf(const SceneObject& original, SceneObject* parent = nullptr);
-    // Destroys the object and its descendants at the end of the frame.
+    // Destroys the object and its descendants: at the end of the frame, or when the outermost callback or
+    // build returns (see the top).
     void destroy(SceneObject& object);
     // Keeps a root object and its descendants across scene loads.
     void keepAcrossLoads(SceneObject& object);
@@ -92,14 +113,15 @@ public:
     }
 
     // While a build is open, lifecycle callbacks wait: objects can be made and filled first.
-    // Builds nest; the outermost end runs awake and onEnable for what became active.
+    // Builds nest; the outermost end runs awake and onEnable for what became active, then what the
+    // callbacks asked for (see the top).
     void beginBuild();
     void endBuild();
 
     // ---- scenes ----
     void setBuildList(std::vector<SceneEntry> scenes);
     const std::vector<SceneEntry>& buildList() const { return scenes_; }
-    // Loads at the end of this frame (or at once when no frame is running).
+    // Loads at the end of this frame, or when the outermost callback or build returns, or at once.
     void loadScene(int buildIndex);
     void loadScene(std::string_view name);
     // Loads at the end of the next frame; the handle reports when it is done.
@@ -110,19 +132,36 @@ public:
     int sceneIndexOf(std::string_view name) const;
 
     // ---- systems ----
+    // The engine's system of type S, made on first use and placed by its declared order (SystemOrder).
     template <class S> S& system() {
         auto it = systems_.find(std::type_index(typeid(S)));
         if (it != systems_.end()) return static_cast<S&>(*it->second);
         auto s = std::make_unique<S>();
         S& ref = *s;
-        systemOrder_.push_back(s.get());
-        systems_.emplace(std::type_index(typeid(S)), std::move(s));
+        addSystem(std::type_index(typeid(S)), std::move(s), orderOf<S>());
         return ref;
     }
     template <class S> S* findSystem() const {
         auto it = systems_.find(std::type_index(typeid(S)));
         return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
+    template <class S> static constexpr SystemOrder orderOf() {
+        if constexpr (requires { S::order; })
+            return S::order;
+        else
+            return SystemOrder::unlisted;
+    }
+    // The systems in the order they run.
+    std::vector<const EngineSystem*> systemsInOrder() const;
+
+    // ---- completions ----
+    // A poster through which any thread hands work for `owner` back to the main thread (made on the main
+    // thread; see Completions.h). The work runs in the completions phase of a frame, guarded, and is
+    // dropped when the owner has gone by then.
+    Completions::Poster poster(const Trackable& owner);
+    // The same, posted from the main thread (a system, a callback) for a later frame.
+    void post(const Trackable& owner, std::function<void()> completion);
+    std::size_t pendingCompletions() const { return completions_->pendingCount(); }
 
     // ---- the loop ----
     void frame(float realDt);
@@ -131,18 +170,21 @@ public:
     void runFrames(int frames, float realDt = 1.0f / 60.0f);
 
     DelayedCalls& delayedCalls() { return calls_; }
-    std::size_t objectCount() const { return objects_.size(); }
+    // Objects that have not been destroyed.
+    std::size_t objectCount() const;
     std::size_t routineCount() const { return routines_.size(); }
 
-    // Runs a callback of a behaviour; an exception is logged with the class and object and swallowed.
-    template <class F> void guarded(Behaviour& b, const char* what, F&& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            reportException(b, what, e.what());
-        } catch (...) {
-            reportException(b, what, "unknown exception");
-        }
+    // The one guard around code the engine calls back: behaviours' callbacks, delayed calls, named requests,
+    // trigger events, tween callbacks, system hooks and completions. An exception is logged with the class
+    // and the object and goes no further; the frame goes on. Returns false when one was caught. While it
+    // runs, destroys and scene loads wait (see the top).
+    template <class F> bool guarded(Behaviour& b, const char* what, F&& f) {
+        return runGuarded(f, [&](const char* message) { reportException(b, what, message); });
+    }
+    // The same for code that is not a behaviour's: `who` names it (a system's class, "Tween"), `on` the
+    // object it works on, if any.
+    template <class F> bool guarded(std::string_view who, const char* what, const SceneObject* on, F&& f) {
+        return runGuarded(f, [&](const char* message) { reportException(who, what, on, message); });
     }
 
 private:
@@ -155,8 +197,59 @@ private:
         std::uint64_t id;
     };
 
-    template <class F> void forEachSystem(F&& f);
+    struct SystemEntry {
+        EngineSystem* system;
+        SystemOrder order;
+        std::string name;
+    };
+    // Holds back the lifecycle of activation changes (and with it destroys and scene loads) while it lives.
+    class LifecycleHold {
+    public:
+        explicit LifecycleHold(Engine& e) : e_(e) { ++e_.lifecycleHold_; }
+        ~LifecycleHold() {
+            --e_.lifecycleHold_;
+            if (std::uncaught_exceptions() == 0) e_.settle();
+        }
+        LifecycleHold(const LifecycleHold&) = delete;
+        LifecycleHold& operator=(const LifecycleHold&) = delete;
+
+    private:
+        Engine& e_;
+    };
+
+    template <class F, class R> bool runGuarded(F& f, R&& report) {
+        ++structureHold_;
+        bool ok = true;
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ok = false;
+            report(e.what());
+        } catch (...) {
+            ok = false;
+            report("unknown exception");
+        }
+        --structureHold_;
+        settle();
+        return ok;
+    }
+    // Applies what waits, as far as the holds allow; cheap when nothing does.
+    void settle() {
+        if (lifecycleHold_ > 0) return;
+        if (!pendingLifecycle_.empty() ||
+            (structureHold_ == 0 && !inFrame_ && (!pendingDestroy_.empty() || pendingScene_ >= 0)))
+            settleNow();
+    }
+    void settleNow();
+    void flushLifecycle();
+    bool deferring() const { return inFrame_ || tearingDown_ || lifecycleHold_ > 0 || structureHold_ > 0; }
+    template <class F> void lifecycleCall(Behaviour& b, const char* what, F&& f);
+    void addSystem(std::type_index type, std::unique_ptr<EngineSystem> system, SystemOrder order);
+    template <class F> void forEachSystem(const char* hook, F&& f);
     void reportException(Behaviour& b, const char* what, const char* message);
+    void reportException(std::string_view who, const char* what, const SceneObject* on, const char* message);
+    void runCompletions();
+    void runCompletion(Completions::Entry& c);
     void refreshLifecycle(SceneObject& object);
     void goLive(SceneObject& object);
     void goDead(SceneObject& object);
@@ -170,6 +263,8 @@ private:
     void runCallsAndRoutines();
     void runLateUpdates();
     void finishFrame();
+    void destroyPending();
+    void releaseDestroyed();
     void destroyNow(SceneObject& object);
     void applySceneLoad(int index);
     void startRoutine(Behaviour& owner, Routine routine);
@@ -198,7 +293,13 @@ private:
     std::vector<Behaviour*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;
-    std::vector<SceneObject*> builtObjects_;
+    // The deferral rule: lifecycleHold_ counts builds, lifecycle walks and lifecycle callbacks (activation
+    // waits in pendingLifecycle_, destroys and loads wait too); structureHold_ counts guarded callbacks
+    // and scene loads (destroys and loads wait).
+    int lifecycleHold_ = 0;
+    int structureHold_ = 0;
+    bool settling_ = false;
+    std::vector<SceneObject*> pendingLifecycle_;
     bool liveDirty_ = false;          // a behaviour left the frame phases
     bool objectsDirty_ = false;       // an object was destroyed
     std::size_t disabledInLists_ = 0; // behaviours disabled since the lists were last compacted
@@ -207,6 +308,8 @@ private:
     DelayedCalls calls_;
     std::vector<RoutineEntry> routines_;
     std::vector<RoutineEntry> routinesAdded_;
+    std::shared_ptr<Completions> completions_ = std::make_shared<Completions>();
+    std::vector<Completions::Entry> running_; // the completions of this frame, being run
     std::uint64_t lastRoutineId_ = 0;
     std::uint64_t runningRoutine_ = 0; // id of the routine being resumed, 0 when none
     bool runningStopped_ = false;      // it was stopped while it ran
@@ -219,9 +322,12 @@ private:
     std::shared_ptr<SceneLoad> pendingAsync_;
     bool asyncWaitedFrame_ = false;
 
-    // Systems, in order of first use.
+    // Systems, in their declared order; those made while the systems are walked wait in systemsAdded_
+    // (and are walked at the end of that walk) until it is over.
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
-    std::vector<EngineSystem*> systemOrder_;
+    std::vector<SystemEntry> systemOrder_;
+    std::vector<SystemEntry> systemsAdded_;
+    int systemWalks_ = 0;
 };
 
 // Short read-outs of the engine clock, for game code.

@@ -1,6 +1,15 @@
 #pragma once
 // A small event: handlers subscribe and are told when it is raised.
+//
+// A subscription may be bound to an owner (a behaviour, a scene object, any tracked object): it ends by
+// itself when the owner goes, so a handler never runs for a destroyed owner. During a raise, a handler that
+// is removed (by an earlier handler, or because its owner went) is not called; handlers added take effect
+// from the next raise. Main thread only.
+#include "platform/core/Trackable.h"
+
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zeph {
@@ -10,31 +19,72 @@ public:
     using Handler = std::function<void(Args...)>;
     using Token = int;
 
-    Token subscribe(Handler h) {
-        handlers_.push_back({++last_, std::move(h)});
-        return last_;
-    }
+    Token subscribe(Handler h) { return add(std::move(h), {}, false); }
+    // Ends when `owner` is destroyed.
+    Token subscribe(const Trackable& owner, Handler h) { return add(std::move(h), owner.lifeToken(), true); }
     void unsubscribe(Token t) {
-        std::erase_if(handlers_, [t](const Entry& e) { return e.token == t; });
+        for (auto& e : handlers_)
+            if (e.token == t) e.removed = true;
+        compact();
     }
-    void clear() { handlers_.clear(); }
-    bool empty() const { return handlers_.empty(); }
-    int size() const { return static_cast<int>(handlers_.size()); }
+    void clear() {
+        for (auto& e : handlers_)
+            e.removed = true;
+        compact();
+    }
+    bool empty() const { return size() == 0; }
+    // Subscriptions in force.
+    int size() const {
+        int n = 0;
+        for (auto& e : handlers_)
+            n += e.live() ? 1 : 0;
+        return n;
+    }
 
-    // Handlers added or removed while raising take effect from the next raise.
     void raise(Args... args) {
-        auto copy = handlers_;
-        for (auto& e : copy)
-            e.handler(args...);
+        {
+            Raising walk(raising_);
+            // Only the handlers present now; each is tested again just before its call.
+            const std::size_t n = handlers_.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!handlers_[i].live()) continue;
+                // Held here: the list may grow (and move) while the handler runs.
+                std::shared_ptr<Handler> h = handlers_[i].handler;
+                (*h)(args...);
+            }
+        }
+        compact();
     }
 
 private:
     struct Entry {
         Token token;
-        Handler handler;
+        std::shared_ptr<Handler> handler;
+        std::weak_ptr<char> owner;
+        bool bound;
+        bool removed = false;
+        bool live() const { return !removed && !(bound && owner.expired()); }
     };
+
+    struct Raising {
+        int& depth;
+        explicit Raising(int& d) : depth(d) { ++depth; }
+        ~Raising() { --depth; }
+    };
+
+    Token add(Handler h, std::weak_ptr<char> owner, bool bound) {
+        compact();
+        handlers_.push_back({++last_, std::make_shared<Handler>(std::move(h)), std::move(owner), bound});
+        return last_;
+    }
+    // Removed and orphaned entries leave the list, but never while a raise walks it.
+    void compact() {
+        if (raising_ == 0) std::erase_if(handlers_, [](const Entry& e) { return !e.live(); });
+    }
+
     std::vector<Entry> handlers_;
     Token last_ = 0;
+    int raising_ = 0;
 };
 
 } // namespace zeph

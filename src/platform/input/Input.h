@@ -40,6 +40,7 @@ namespace zeph {
 
 class Input : public EngineSystem, public InputEvents {
 public:
+    static constexpr SystemOrder order = SystemOrder::input;
     // Finger id of the touch made from the mouse; real fingers have ids of 0 and up.
     static constexpr int mouseFingerId = -1;
     static constexpr int mouseButtonCount = 3;

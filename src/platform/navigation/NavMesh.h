@@ -27,6 +27,7 @@ struct NavBakeSettings {
 
 class NavMesh : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::navigation;
     NavMesh();
     ~NavMesh() override;
 

@@ -50,6 +50,7 @@ struct Pose;
 
 class PhysicsWorld : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::physics;
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -12,6 +12,7 @@ namespace {
 // Holds the settings of one engine and drops them when its scene unloads.
 class SceneRenderSettings : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::renderSettings;
     RenderSettingsValues values;
 
     void sceneUnloading() override { values = RenderSettingsValues{}; }

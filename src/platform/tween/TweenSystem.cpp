@@ -23,16 +23,9 @@ float shortestTurn(float a, float b) {
     return d;
 }
 
-template <class F> bool guardedCall(const char* what, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        Log::error(std::string("[Tween] ") + what + " callback failed: " + e.what());
-    } catch (...) {
-        Log::error(std::string("[Tween] ") + what + " callback failed");
-    }
-    return false;
+// Tween callbacks go through the engine's one guard: an exception is logged with the tween's object.
+template <class F> bool guardedCall(const TweenState& s, const char* what, F&& f) {
+    return Engine::get().guarded("Tween", what, s.target.get(), f);
 }
 
 Vec3 mix(const Vec3& a, const Vec3& b, float t) {
@@ -204,7 +197,7 @@ void TweenSystem::write(TweenState& s, SceneObject& object, float r) {
     case TweenKind::value:
         if (s.onUpdate) {
             const float v = s.from.x * (1.0f - e) + s.to.x * e;
-            if (!guardedCall("update", [&] { s.onUpdate(v); })) s.ended = true;
+            if (!guardedCall(s, "onUpdate", [&] { s.onUpdate(v); })) s.ended = true;
         }
         break;
     }
@@ -217,7 +210,7 @@ void TweenSystem::finish(TweenState& s) {
     // Moved out first: the callback may start tweens or touch this one's handle.
     auto done = std::move(s.onComplete);
     s.onComplete = nullptr;
-    guardedCall("complete", done);
+    guardedCall(s, "onComplete", done);
 }
 
 } // namespace zeph

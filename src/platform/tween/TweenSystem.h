@@ -16,6 +16,7 @@ namespace zeph {
 
 class TweenSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::tweens;
     TweenSystem();
 
     // The engine's tween system, made on first use.

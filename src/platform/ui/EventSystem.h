@@ -42,6 +42,7 @@ class SceneObject;
 
 class EventSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder order = SystemOrder::events;
     // Makes the input system first, so that input is read before pointer events are sent each frame.
     EventSystem();
 
