@@ -432,7 +432,7 @@ TEST_F(TweenTest, AFailingCallbackIsLoggedAndEndsOnlyItsTween) {
     frames(60);
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(Log::contains("broken fader"));
-    EXPECT_TRUE(Log::contains("broken chain"));
+    EXPECT_TRUE(Log::contains("exception in Tween.onComplete on mover: broken chain"));
     expectVec(mover.transform().position(), {1.0f, 0.0f, 0.0f});
     EXPECT_EQ(tweens().activeCount(), 0u);
 }
