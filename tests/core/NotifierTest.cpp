@@ -69,3 +69,25 @@ TEST(NotifierRaise, HandlerThatLeavesOrRaisesAgainInsideARaise) {
     n.raise(0);
     EXPECT_EQ(calls, (std::vector<int>{10}));
 }
+
+TEST(NotifierRaise, CopyMadeDuringARaiseIsAnOrdinaryNotifier) {
+    // A button copied from its own click handler copies its listeners, as a template copy does.
+    Notifier<> original;
+    std::vector<Notifier<>> copies;
+    int calls = 0;
+    Notifier<>::Token first = original.subscribe([&] {
+        ++calls;
+        if (copies.empty()) copies.push_back(original);
+    });
+    original.subscribe([&] { ++calls; });
+    original.raise();
+    ASSERT_EQ(copies.size(), 1u);
+    Notifier<>& copy = copies.front();
+    EXPECT_EQ(copy.size(), 2);
+    copy.unsubscribe(first);
+    EXPECT_EQ(copy.size(), 1);
+    EXPECT_EQ(original.size(), 2) << "the original keeps its own subscriptions";
+    calls = 0;
+    copy.raise();
+    EXPECT_EQ(calls, 1);
+}

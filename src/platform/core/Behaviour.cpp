@@ -23,11 +23,7 @@ void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!owner_ || !owner_->live_) return;
-    Engine& e = owner_->engine();
-    if (enabled)
-        e.behaviourLive(*this);
-    else
-        e.behaviourDead(*this);
+    owner_->engine().enabledChanged(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {

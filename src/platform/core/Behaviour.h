@@ -4,7 +4,8 @@
 // Lifecycle: awake runs when the object is first active in the hierarchy; onEnable and onDisable follow
 // activation (object and behaviour); start runs once, at the beginning of the frame after the behaviour
 // was first enabled; onDestroy runs when the object goes (at the end of the frame it was destroyed in).
-// Per frame the engine calls fixedUpdate (every 0.02 s of game time), update and lateUpdate.
+// What a callback destroys, loads or switches on and off is applied by the engine's one deferral rule
+// (Engine.h). Per frame the engine calls fixedUpdate (every 0.02 s of game time), update and lateUpdate.
 //
 // Derive from BehaviourOf<T> (not Behaviour) so that template copies can copy the behaviour.
 // A behaviour lists the methods that can be called by name once, in its constructor:

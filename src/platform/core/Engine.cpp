@@ -331,7 +331,10 @@ void Engine::goLive(SceneObject& o) {
         Behaviour& b = *o.behaviours_[i];
         if (!o.live_) return; // a callback deactivated the object
         if (!b.awoken_) awaken(b);
-        if (b.enabled_ && !b.live_ && o.live_) behaviourLive(b);
+        if (b.enabled_ && !b.live_ && o.live_)
+            behaviourLive(b);
+        else if (!b.enabled_ && b.live_)
+            behaviourDead(b); // switched off while the lifecycle was held
     }
     auto children = o.children_;
     for (auto* c : children)
@@ -353,6 +356,20 @@ void Engine::goDead(SceneObject& o) {
 void Engine::awaken(Behaviour& b) {
     b.awoken_ = true;
     lifecycleCall(b, "awake", [&] { b.awake(); });
+}
+
+// A behaviour of a live object was switched on or off: like an activation change, it waits while the
+// lifecycle is held.
+void Engine::enabledChanged(Behaviour& b) {
+    if (lifecycleHold_ > 0) {
+        pendingLifecycle_.push_back(b.owner_);
+        return;
+    }
+    LifecycleHold hold(*this);
+    if (b.enabled_ && !b.live_)
+        behaviourLive(b);
+    else if (!b.enabled_ && b.live_)
+        behaviourDead(b);
 }
 
 void Engine::behaviourLive(Behaviour& b) {
@@ -681,6 +698,10 @@ void Engine::applySceneLoad(int index) {
         while (!pendingDestroy_.empty())
             destroyPending();
     }
+    // Called from the frame loop or by a caller outside every callback, nothing on the stack can still
+    // read the old scene's objects: their memory goes now. From a callback's return it waits for the end
+    // of the next frame.
+    if (!settling_) releaseDestroyed();
     sceneIndex_ = index;
     beginBuild();
     scenes_[static_cast<std::size_t>(index)].build(*this);

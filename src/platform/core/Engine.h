@@ -256,6 +256,7 @@ private:
     void behaviourLive(Behaviour& b);
     void behaviourDead(Behaviour& b);
     void awaken(Behaviour& b);
+    void enabledChanged(Behaviour& b);
     void touched(SceneObject& object);
     void runStarts();
     void runFixedSteps();

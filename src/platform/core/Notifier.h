@@ -7,6 +7,7 @@
 // from the next raise. Main thread only.
 #include "platform/core/Trackable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -18,6 +19,20 @@ template <class... Args> class Notifier {
 public:
     using Handler = std::function<void(Args...)>;
     using Token = int;
+
+    Notifier() = default;
+    // A copy (a template copy of an interface element) has the subscriptions in force, sharing their
+    // handlers, and is not being raised whatever the original is doing.
+    Notifier(const Notifier& other) : last_(other.last_) { copyLive(other); }
+    Notifier& operator=(const Notifier& other) {
+        if (this == &other) return *this;
+        for (auto& e : handlers_)
+            e.removed = true;
+        compact();
+        copyLive(other);
+        last_ = std::max(last_, other.last_);
+        return *this;
+    }
 
     Token subscribe(Handler h) { return add(std::move(h), {}, false); }
     // Ends when `owner` is destroyed.
@@ -71,6 +86,11 @@ private:
         explicit Raising(int& d) : depth(d) { ++depth; }
         ~Raising() { --depth; }
     };
+
+    void copyLive(const Notifier& other) {
+        for (auto& e : other.handlers_)
+            if (e.live()) handlers_.push_back(e);
+    }
 
     Token add(Handler h, std::weak_ptr<char> owner, bool bound) {
         compact();

@@ -32,6 +32,8 @@ public:
     bool activeSelf() const { return activeSelf_; }
     // Active itself and all its ancestors.
     bool activeInHierarchy() const;
+    // activeSelf and activeInHierarchy change at once; the callbacks it causes follow the engine's
+    // deferral rule (Engine.h).
     void setActive(bool active);
     bool isDestroyed() const { return destroyPending_ || !isAlive(); }
 
@@ -49,7 +51,8 @@ public:
     // Build index of the scene the object belongs to; -1 when kept across loads.
     int sceneIndex() const { return sceneIndex_; }
 
-    // Adds a behaviour. Its awake and onEnable run at once when the object is active (outside a build).
+    // Adds a behaviour. Its awake and onEnable run at once when the object is active, or, inside a build or
+    // a lifecycle callback, when the outermost of those returns (Engine.h).
     template <class T, class... Args> T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Behaviour, T>);
         auto b = std::make_unique<T>(std::forward<Args>(args)...);

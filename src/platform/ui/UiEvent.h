@@ -17,7 +17,7 @@ public:
     void removeListener(Token token) { listeners_.unsubscribe(token); }
     void removeAllListeners() { listeners_.clear(); }
     int listenerCount() const { return listeners_.size(); }
-    // Listeners added or removed by a listener take effect from the next invoke.
+    // Listeners added by a listener take effect from the next invoke; one removed is not called again.
     void invoke(Args... args) { listeners_.raise(args...); }
 
 private:
