@@ -20,33 +20,14 @@ enum class Act { destroySelf, destroySibling, loadScene, deactivateParent };
 enum class When { sceneBuildAwake, setActiveOnEnable, templateCopyAwake, delayedCall, triggerEnter };
 
 inline const char* actName(Act a) {
-    switch (a) {
-    case Act::destroySelf:
-        return "destroySelf";
-    case Act::destroySibling:
-        return "destroySibling";
-    case Act::loadScene:
-        return "loadScene";
-    case Act::deactivateParent:
-        return "deactivateParent";
-    }
-    return "?";
+    static const char* const names[] = {"destroySelf", "destroySibling", "loadScene", "deactivateParent"};
+    return names[static_cast<int>(a)];
 }
 
 inline const char* whenName(When w) {
-    switch (w) {
-    case When::sceneBuildAwake:
-        return "sceneBuildAwake";
-    case When::setActiveOnEnable:
-        return "setActiveOnEnable";
-    case When::templateCopyAwake:
-        return "templateCopyAwake";
-    case When::delayedCall:
-        return "delayedCall";
-    case When::triggerEnter:
-        return "triggerEnter";
-    }
-    return "?";
+    static const char* const names[] = {"sceneBuildAwake", "setActiveOnEnable", "templateCopyAwake",
+                                        "delayedCall", "triggerEnter"};
+    return names[static_cast<int>(w)];
 }
 
 struct DeferralCase {

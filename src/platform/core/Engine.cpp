@@ -60,7 +60,7 @@ std::vector<const EngineSystem*> Engine::systemsInOrder() const {
 // Lifecycle callbacks hold activation back while they run: what they switch on or off follows when the
 // outermost returns.
 template <class F> void Engine::lifecycleCall(Behaviour& b, const char* what, F&& f) {
-    LifecycleHold hold(*this);
+    Hold hold(*this, &Engine::lifecycleHold_);
     guarded(b, what, f);
 }
 
@@ -192,7 +192,7 @@ void Engine::destroy(SceneObject& object) {
     if (deferring()) return;
     // Outside every callback, build and frame: at once, memory and all.
     {
-        LifecycleHold hold(*this);
+        Hold hold(*this, &Engine::lifecycleHold_);
         while (!pendingDestroy_.empty())
             destroyPending();
     }
@@ -275,7 +275,7 @@ void Engine::touched(SceneObject& object) {
         pendingLifecycle_.push_back(&object);
         return;
     }
-    LifecycleHold hold(*this);
+    Hold hold(*this, &Engine::lifecycleHold_);
     refreshLifecycle(object);
 }
 
@@ -365,7 +365,7 @@ void Engine::enabledChanged(Behaviour& b) {
         pendingLifecycle_.push_back(b.owner_);
         return;
     }
-    LifecycleHold hold(*this);
+    Hold hold(*this, &Engine::lifecycleHold_);
     if (b.enabled_ && !b.live_)
         behaviourLive(b);
     else if (!b.enabled_ && b.live_)
@@ -584,7 +584,7 @@ void Engine::destroyNow(SceneObject& o) {
 
 void Engine::finishFrame() {
     {
-        LifecycleHold hold(*this);
+        Hold hold(*this, &Engine::lifecycleHold_);
         destroyPending();
     }
     releaseDestroyed();
@@ -683,12 +683,12 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
     return loadSceneAsync(i);
 }
 
-// The old scene's objects go (their memory at the end of the next frame), the new scene is built and wakes,
-// then the systems hear of it; what its callbacks ask for follows.
+// The old scene's objects go, the new scene is built and wakes, then the systems hear of it; what its
+// callbacks ask for follows.
 void Engine::applySceneLoad(int index) {
-    ++structureHold_;
+    Hold loading(*this, &Engine::structureHold_);
     {
-        LifecycleHold hold(*this);
+        Hold hold(*this, &Engine::lifecycleHold_);
         forEachSystem("sceneUnloading", [&](EngineSystem& s) { s.sceneUnloading(); });
         tearingDown_ = true;
         auto roots = rootList_;
@@ -707,8 +707,6 @@ void Engine::applySceneLoad(int index) {
     scenes_[static_cast<std::size_t>(index)].build(*this);
     endBuild();
     forEachSystem("sceneLoaded", [&](EngineSystem& s) { s.sceneLoaded(); });
-    --structureHold_;
-    settle();
 }
 
 // ---- the loop ----

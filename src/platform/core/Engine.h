@@ -202,19 +202,22 @@ private:
         SystemOrder order;
         std::string name;
     };
-    // Holds back the lifecycle of activation changes (and with it destroys and scene loads) while it lives.
-    class LifecycleHold {
+    // Holds back what one of the counters below guards while it lives (lifecycleHold_: the lifecycle of
+    // activation changes, and with it destroys and scene loads; structureHold_: destroys and scene loads),
+    // and applies what waits when it goes.
+    class Hold {
     public:
-        explicit LifecycleHold(Engine& e) : e_(e) { ++e_.lifecycleHold_; }
-        ~LifecycleHold() {
-            --e_.lifecycleHold_;
+        Hold(Engine& e, int Engine::*counter) : e_(e), counter_(counter) { ++(e_.*counter_); }
+        ~Hold() {
+            --(e_.*counter_);
             if (std::uncaught_exceptions() == 0) e_.settle();
         }
-        LifecycleHold(const LifecycleHold&) = delete;
-        LifecycleHold& operator=(const LifecycleHold&) = delete;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
 
     private:
         Engine& e_;
+        int Engine::*counter_;
     };
 
     template <class F, class R> bool runGuarded(F& f, R&& report) {
