@@ -1,6 +1,6 @@
 // The level scenes built from the shipped level data: every level starts the way the menu starts it, its
 // targets can be seen and reached from where the hunter stands, and the terrain check catches points that
-// an animal or the player could not stand on.
+// an animal or the player could not stand on. Also the game's scene build list these scenes are loaded from.
 #include "ShippedCatalog.h"
 #include "TestWorld.h"
 
@@ -19,10 +19,14 @@
 #include "scenes/ThemeTerrain.h"
 #include "state/GameEnum.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 namespace zeph::test {
 namespace {
+
+using ::testing::ElementsAre;
 
 constexpr float eyeHeight = 1.7f;
 
@@ -42,14 +46,15 @@ public:
     const ThemeData& theme;
 
     // `openLevel`: the saved highest open level before the load; 0 leaves it absent (a first-time player).
-    explicit MenuStart(int level, int openLevel = 0)
-        : data(*shippedCatalog().level(level)), theme(*shippedCatalog().theme(data.theme)) {
+    // The scenes are built from `catalog`.
+    explicit MenuStart(int level, int openLevel = 0, const GameCatalog& catalog = shippedCatalog())
+        : data(*catalog.level(level)), theme(*catalog.theme(data.theme)) {
         quiet();
         if (openLevel > 0) GameEnum::currentLevel = openLevel;
         playercontroller::cameFromMenu = true;
         LevelSelection::levelNumber = level;
         UpgradeGuns::gunIndex = 0;
-        engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
+        engine.setBuildList(sceneBuildList(catalog, SceneSettings{}));
         engine.loadScene(theme.scene);
         engine.runFrames(3);
     }
@@ -554,6 +559,55 @@ TEST(LevelScene, AnUnknownThemeBuildsNothing) {
     buildIngameScene(engine, shippedCatalog(), "swamp");
     EXPECT_TRUE(engine.roots().empty());
     EXPECT_TRUE(Log::contains("no theme \"swamp\""));
+}
+
+// ---- the build list ----
+
+TEST(SceneBuildList, TheLoadingSceneAndTheMenuComeFirstAndTheDemoLevelLast) {
+    std::vector<std::string> names;
+    for (const auto& entry : sceneBuildList(shippedCatalog(), SceneSettings{}))
+        names.push_back(entry.name);
+    EXPECT_THAT(names, ElementsAre("loading", "MainMenu", "Ingame_Forest", "Ingame_Snow", "Ingame_Desert",
+                                   "TestLevel"));
+}
+
+TEST(SceneBuildList, TheScenesKeptForTheMenusLoadAsACameraAndSaySo) {
+    for (const char* name : {"loading", "MainMenu"}) {
+        SCOPED_TRACE(name);
+        quiet();
+        Engine engine;
+        engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
+        engine.loadScene(name);
+        engine.runFrames(2);
+        EXPECT_EQ(engine.sceneName(), name);
+        ASSERT_EQ(engine.roots().size(), 1u);
+        EXPECT_EQ(engine.roots().front()->tag, "MainCamera");
+        EXPECT_TRUE(engine.roots().front()->get<Camera>());
+        EXPECT_EQ(Log::count(std::string("scene ") + name + ": not built yet"), 1);
+        EXPECT_FALSE(Log::contains("exception"));
+    }
+}
+
+TEST(SceneBuildList, HomeInALevelLeavesItForTheMenuScene) {
+    MenuStart start(1);
+    ASSERT_TRUE(UIcontrol::Obj && LevelsController::_instance);
+    UIcontrol::Obj->Gotohomenow();
+    start.engine.runFrames(3);
+    EXPECT_EQ(start.engine.sceneName(), "MainMenu");
+    EXPECT_EQ(UIcontrol::Obj, nullptr);
+    EXPECT_EQ(LevelsController::_instance, nullptr);
+    EXPECT_FALSE(Log::contains("Gotohomenow: the build list has no"));
+}
+
+TEST(SceneBuildList, ALevelSceneIsBuiltFromTheCatalogueTheListWasMadeWith) {
+    GameCatalog edited = shippedCatalog();
+    edited.levels.at(1).levelDescription = "A description only this catalogue has.";
+    edited.guns.at(0).damage = 7;
+    MenuStart start(1, 0, edited);
+    ASSERT_TRUE(LevelsController::_instance && playercontroller::Obj);
+    EXPECT_EQ(LevelsController::_instance->levelDescription, "A description only this catalogue has.");
+    ASSERT_FALSE(playercontroller::Obj->WeaponDamagevalues.empty());
+    EXPECT_EQ(playercontroller::Obj->WeaponDamagevalues.front(), 7);
 }
 
 } // namespace
