@@ -1,6 +1,6 @@
-#include "platform/core/CopyMap.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 
 #include <gtest/gtest.h>
 
@@ -197,10 +197,7 @@ TEST_F(EngineTest, CopyOfTemplateRemapsReferencesAndKeepsTheOriginal) {
     public:
         Ref<SceneObject> part;
         Ref<SceneObject> outside;
-        void onCopied(const CopyMap& map) override {
-            map.remap(part);
-            map.remap(outside);
-        }
+        void references(RefList& refs) override { refs.remap(part, outside); }
     };
     auto& world = engine.createObject("world");
     auto& tmpl = engine.createObject("animal");

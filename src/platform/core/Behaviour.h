@@ -7,6 +7,8 @@
 // Per frame the engine calls fixedUpdate (every 0.02 s of game time), update and lateUpdate.
 //
 // Derive from BehaviourOf<T> (not Behaviour) so that template copies can copy the behaviour.
+// A behaviour that holds Refs lists them all once, in references() (see RefList.h); a template copy
+// points the copy's references into the template at the copy's own objects through that list.
 // A behaviour lists the methods that can be called by name once, in its constructor:
 //     bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
 // The names serve delayed calls (callLater) and named requests (SceneObject::send).
@@ -25,8 +27,8 @@ namespace zeph {
 class SceneObject;
 class Transform;
 class Collider;
-class CopyMap;
 class Engine;
+class RefList;
 
 class Behaviour : public Trackable {
 public:
@@ -56,8 +58,12 @@ public:
     // A collider entered or left a trigger volume of this object (or this object's collider entered one).
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
-    // Called on a fresh copy after its whole template was copied; remap references into the template.
-    virtual void onCopied(const CopyMap&) {}
+    // Every Ref this behaviour holds, its base's too (see RefList.h). Checked builds stop on a copy
+    // whose list misses one.
+    virtual void references(RefList&) {}
+    // Called on a fresh copy after its whole template was copied and its references remapped: for
+    // run-time state other than references that a copy must not take over.
+    virtual void onCopied() {}
 
     virtual std::unique_ptr<Behaviour> clone() const = 0;
 
@@ -121,7 +127,14 @@ template <class T, class Base = Behaviour> class BehaviourOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Behaviour> clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
+        if constexpr (RefCensus::enabled) {
+            RefCensus census;
+            auto copy = std::make_unique<T>(static_cast<const T&>(*this));
+            census.expectWhole(*copy, copy.get(), sizeof(T));
+            return copy;
+        } else {
+            return std::make_unique<T>(static_cast<const T&>(*this));
+        }
     }
 };
 
