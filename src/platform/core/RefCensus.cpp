@@ -1,10 +1,10 @@
 #include "platform/core/RefCensus.h"
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Log.h"
 #include "platform/core/RefList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zeph {
@@ -68,8 +68,9 @@ std::vector<std::string> RefCensus::audit(Behaviour& copy, const void* self, std
 void RefCensus::expectWhole(Behaviour& copy, const void* self, std::size_t size) {
     auto faults = audit(copy, self, size);
     if (faults.empty()) return;
+    // Straight to standard error: the program stops here, whatever the log's echo.
     for (const auto& f : faults)
-        Log::error(f);
+        std::fprintf(stderr, "%s\n", f.c_str());
     std::abort();
 }
 

@@ -28,7 +28,7 @@ public:
     // Stops noting and compares the Refs made with `copy`'s reference list; `self` and `size` are the
     // copy's whole object, to tell where a Ref sits. One line per fault; empty when the list is whole.
     std::vector<std::string> audit(Behaviour& copy, const void* self, std::size_t size);
-    // audit, and on a fault logs the lines and stops the program: a list left short is our own mistake.
+    // audit, and on a fault prints the lines and stops the program: a list left short is our own mistake.
     void expectWhole(Behaviour& copy, const void* self, std::size_t size);
 
     // Called by every Ref as it is made and destroyed.
