@@ -121,6 +121,7 @@ TEST_F(EngineTest, DestroyWaitsForTheEndOfTheFrameAndEmptiesRefs) {
     class Killer : public BehaviourOf<Killer> {
     public:
         Ref<SceneObject> victim;
+        void references(RefList& refs) override { refs.remap(victim); }
         void update() override {
             if (victim) object().engine().destroy(*victim);
         }
@@ -307,6 +308,7 @@ namespace {
 class TakesAlong : public BehaviourOf<TakesAlong> {
 public:
     Ref<SceneObject> other;
+    void references(RefList& refs) override { refs.remap(other); }
     void onDestroy() override {
         if (other) object().engine().destroy(*other);
     }

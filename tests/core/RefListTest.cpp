@@ -187,7 +187,7 @@ public:
 class ForgetsAList : public BehaviourOf<ForgetsAList> {
 public:
     Ref<SceneObject> kept;
-    std::vector<Ref<SceneObject>> forgotten{Ref<SceneObject>(), Ref<SceneObject>()};
+    std::vector<Ref<SceneObject>> forgotten; // empty as made, so only a copy shows it
     void references(RefList& refs) override { refs.remap(kept); }
 };
 
@@ -246,6 +246,7 @@ protected:
 TEST_F(RefCensusTest, FindsEveryRefACopyHoldsThatItsListLeavesOut) {
     Forgetful forgetful;
     ForgetsAList list;
+    list.forgotten.resize(2);
     ForgetsItsBase base;
     struct Case {
         const char* what;
@@ -302,13 +303,22 @@ TEST_F(RefCensusTest, RefsMadeOutsideACopyAreNotCounted) {
 
 using RefCensusDeathTest = RefCensusTest;
 
-TEST_F(RefCensusDeathTest, CopyingATemplateWhoseBehaviourForgotARefStops) {
+// Every behaviour is checked as it is made, and again when copied: a Ref left out of its list stops the
+// program at the first test that builds or copies the behaviour, naming the class.
+TEST_F(RefCensusDeathTest, AddingABehaviourWhoseListMissesARefStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine;
+    auto& gun = engine.createObject("gun");
+    EXPECT_DEATH(gun.add<Forgetful>(), "Forgetful holds a Ref that its references\\(\\) does not list");
+}
+
+TEST_F(RefCensusDeathTest, CopyingATemplateWhoseListMissesARefStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Engine engine;
     auto& tmpl = engine.createObject("gun");
     auto& barrel = engine.createObject("Barrel", &tmpl);
-    auto& f = tmpl.add<Forgetful>();
+    auto& f = tmpl.add<ForgetsAList>(); // its vector is empty: nothing to miss yet
     f.kept = barrel;
-    f.forgotten = barrel;
-    EXPECT_DEATH(engine.copyOf(tmpl), "Forgetful holds a Ref that its references\\(\\) does not list");
+    f.forgotten.push_back(barrel);
+    EXPECT_DEATH(engine.copyOf(tmpl), "ForgetsAList holds a Ref that its references\\(\\) does not list");
 }

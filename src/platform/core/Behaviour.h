@@ -121,21 +121,30 @@ private:
     std::vector<CallSlot> slots_;
 };
 
+template <class T, class... Args> std::unique_ptr<T> makeBehaviour(Args&&... args);
+
 // Base for concrete behaviours: supplies the copy used by template copies. `Base` lets a family share a
 // base class: class BoxCollider : public BehaviourOf<BoxCollider, Collider>.
 template <class T, class Base = Behaviour> class BehaviourOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Behaviour> clone() const override {
-        if constexpr (RefCensus::enabled) {
-            RefCensus census;
-            auto copy = std::make_unique<T>(static_cast<const T&>(*this));
-            census.expectWhole(*copy, copy.get(), sizeof(T));
-            return copy;
-        } else {
-            return std::make_unique<T>(static_cast<const T&>(*this));
-        }
+        return makeBehaviour<T>(static_cast<const T&>(*this));
     }
 };
+
+// Makes a behaviour, new or as a copy. In checked builds it is made under a census that proves its
+// reference list whole (RefCensus.h), so every behaviour a scene or test builds has its list checked,
+// copied or not.
+template <class T, class... Args> std::unique_ptr<T> makeBehaviour(Args&&... args) {
+    if constexpr (RefCensus::enabled) {
+        RefCensus census;
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        census.expectWhole(*made, made.get(), sizeof(T));
+        return made;
+    } else {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    }
+}
 
 } // namespace zeph
