@@ -87,6 +87,9 @@ TEST_F(RefListTest, ACopyPointsEveryListedReferenceIntoTheCopyAndKeepsOutsideOne
     h.waves = {{Ref<SceneObject>(legs), {Ref<Marker>(headMarker)}}, {Ref<SceneObject>(world), {}}};
     h.icon = world;
     h.pool = {Ref<SceneObject>(world), Ref<SceneObject>(head)};
+    auto& laser = legs.add<LaserPointer>(); // its base's reference comes through the base's list
+    laser.aim = head;
+    laser.dot = body;
     tmpl.setActive(false);
 
     auto& copy = engine.copyOf(tmpl, {3, 0, 3}, Quat(1, 0, 0, 0));
@@ -113,6 +116,10 @@ TEST_F(RefListTest, ACopyPointsEveryListedReferenceIntoTheCopyAndKeepsOutsideOne
     EXPECT_EQ(c->waves[1].container.get(), &world);
     EXPECT_FALSE(c->icon);
     EXPECT_TRUE(c->pool.empty());
+    auto* cLaser = cLegs->get<LaserPointer>();
+    ASSERT_NE(cLaser, nullptr);
+    EXPECT_EQ(cLaser->aim.get(), cHead);
+    EXPECT_EQ(cLaser->dot.get(), cBody);
     // onCopied runs once the references point into the copy.
     EXPECT_EQ(c->seenByOnCopied.get(), cHead);
 
@@ -122,21 +129,6 @@ TEST_F(RefListTest, ACopyPointsEveryListedReferenceIntoTheCopyAndKeepsOutsideOne
     EXPECT_EQ(h.icon.get(), &world);
     EXPECT_EQ(h.pool.size(), 2u);
     EXPECT_FALSE(h.seenByOnCopied);
-}
-
-TEST_F(RefListTest, ABaseClassListsItsReferencesForTheDerivedOne) {
-    auto& tmpl = engine.createObject("torch");
-    auto& lens = engine.createObject("Lens", &tmpl);
-    auto& spot = engine.createObject("Spot", &tmpl);
-    auto& p = tmpl.add<LaserPointer>();
-    p.aim = lens;
-    p.dot = spot;
-
-    auto& copy = engine.copyOf(tmpl);
-    auto* c = copy.get<LaserPointer>();
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->aim.get(), copy.find("Lens"));
-    EXPECT_EQ(c->dot.get(), copy.find("Spot"));
 }
 
 // A spawner template carries the template of what it spawns as a part of its own. A copy of the spawner
