@@ -7,11 +7,11 @@
 // Per frame the engine calls fixedUpdate (every 0.02 s of game time), update and lateUpdate.
 //
 // Derive from BehaviourOf<T> (not Behaviour) so that template copies can copy the behaviour.
-// A behaviour that holds Refs lists them all once, in references() (see RefList.h); a template copy
-// points the copy's references into the template at the copy's own objects through that list.
 // A behaviour lists the methods that can be called by name once, in its constructor:
 //     bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
 // The names serve delayed calls (callLater) and named requests (SceneObject::send).
+// A behaviour that holds Refs lists them all once, in references() (see RefList.h); a template copy
+// points the copy's references into the template at the copy's own objects through that list.
 #include "platform/core/Routine.h"
 #include "platform/core/Trackable.h"
 
@@ -58,8 +58,8 @@ public:
     // A collider entered or left a trigger volume of this object (or this object's collider entered one).
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
-    // Every Ref this behaviour holds, its base's too (see RefList.h). Checked builds stop on a copy
-    // whose list misses one.
+    // Every Ref this behaviour holds, its base's too (see RefList.h). Checked builds stop on a behaviour
+    // whose list misses one, as it is made or copied.
     virtual void references(RefList&) {}
     // Called on a fresh copy after its whole template was copied and its references remapped: for
     // run-time state other than references that a copy must not take over.

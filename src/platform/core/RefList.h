@@ -14,12 +14,17 @@
 //        empty and a vector of them is emptied.
 //
 // One list serves every walk over a behaviour's references: the template copy walks it to remap, and
-// checked builds (without NDEBUG) walk it after each copy to prove it whole. That check, RefCensus,
-// notes every Ref made while a behaviour is copied; a Ref the copy holds but its list does not name, or a
-// listed Ref that is not the copy's own, stops the program with the class and where the Ref sits. So a
-// field added later and not listed fails the first test that copies its behaviour, instead of silently
-// pointing a copy at its template. Refs do not register themselves with their behaviour because a Ref
-// does not know its owner, and most Refs are locals and temporaries that would pay for it.
+// checked builds (without NDEBUG) walk it to prove it whole each time a behaviour is made or copied.
+// That check, RefCensus, notes every Ref made meanwhile; a Ref the behaviour holds that its list does not
+// name, or a listed Ref that is not its own, stops the program with the class and where the Ref sits. So
+// a field added later and left out fails the first test that builds the behaviour, instead of silently
+// pointing a copy at its template. A vector empty when made is checked when a copy carries elements.
+// Refs do not register themselves with their behaviour: a Ref does not know its owner, and most Refs
+// are locals and temporaries that would pay for it at run time; the list and the census cost nothing in
+// release builds.
+//
+// Behaviours keep Refs, never raw pointers, to the objects and behaviours they use across frames, so the
+// list is all a copy has to fix in its references; other run-time state is reset in onCopied().
 #include "platform/core/Trackable.h"
 
 #include <array>
