@@ -31,9 +31,23 @@ public:
     // audit, and on a fault prints the lines and stops the program: a list left short is our own mistake.
     void expectWhole(Behaviour& copy, const void* self, std::size_t size);
 
+    // While one lives, Refs made on this thread are not counted: for Refs a behaviour carries that are not
+    // its references, such as those captured by interface listeners, which a copy takes over as they are.
+    class Aside {
+    public:
+        Aside() {
+            if (active_) ++active_->aside_;
+        }
+        ~Aside() {
+            if (active_) --active_->aside_;
+        }
+        Aside(const Aside&) = delete;
+        Aside& operator=(const Aside&) = delete;
+    };
+
     // Called by every Ref as it is made and destroyed.
     static void born(const void* ref) {
-        if (active_) active_->alive_.push_back(ref);
+        if (active_ && active_->aside_ == 0) active_->alive_.push_back(ref);
     }
     static void gone(const void* ref) {
         if (active_) active_->forget(ref);
@@ -46,6 +60,7 @@ private:
     static inline thread_local RefCensus* active_ = nullptr;
     RefCensus* outer_ = nullptr;
     bool noting_ = true;
+    int aside_ = 0;
     std::vector<const void*> alive_;
 };
 
