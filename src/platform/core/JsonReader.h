@@ -97,43 +97,21 @@ bool readJson(JsonReader& r, const Json& j, const std::string& path, float& out)
 bool readJson(JsonReader& r, const Json& j, const std::string& path, double& out);
 bool readJson(JsonReader& r, const Json& j, const std::string& path, std::string& out);
 
-template <class T> bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out);
+// A number with a range check.
 template <class T>
-bool readJson(JsonReader& r, const Json& j, const std::string& path, std::optional<T>& out);
-
-// A value with a range check: a number, or every number of a list.
-template <class T>
+requires std::is_arithmetic_v<T>
 bool readJson(JsonReader& r, const Json& j, const std::string& path, T& out, JsonBound bound);
-template <class T>
-bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out, JsonBound bound);
-
-// A list: every element is read, in order; one that fails keeps a fresh element's values and is still
-// in the list, so later checks see every entry. False when the value is not a list or any element failed.
-template <class T> bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out) {
-    if (!j.is_array()) return r.wrongType(path, "a list", j);
-    std::vector<T> list;
-    list.reserve(j.size());
-    bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        T item{};
-        ok = readJson(r, j[i], JsonReader::element(path, i), item) && ok;
-        list.push_back(std::move(item));
-    }
-    out = std::move(list);
-    return ok;
-}
+// A list, or an optional value; a bound given applies to every element (to the value).
+template <class T, class... Bound>
+bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out,
+              const Bound&... bound);
+template <class T, class... Bound>
+bool readJson(JsonReader& r, const Json& j, const std::string& path, std::optional<T>& out,
+              const Bound&... bound);
 
 template <class T>
-bool readJson(JsonReader& r, const Json& j, const std::string& path, std::optional<T>& out) {
-    T value{};
-    if (!readJson(r, j, path, value)) return false;
-    out = std::move(value);
-    return true;
-}
-
-template <class T>
+requires std::is_arithmetic_v<T>
 bool readJson(JsonReader& r, const Json& j, const std::string& path, T& out, JsonBound bound) {
-    static_assert(std::is_arithmetic_v<T>, "a bound applies to numbers");
     T value{};
     if (!readJson(r, j, path, value)) return false;
     if (!r.check(path, double(value), bound)) return false;
@@ -141,19 +119,32 @@ bool readJson(JsonReader& r, const Json& j, const std::string& path, T& out, Jso
     return true;
 }
 
-template <class T>
-bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out, JsonBound bound) {
+// Every element is read, in order; one that fails keeps a fresh element's values and is still in the list,
+// so later checks see every entry. False when the value is not a list or any element failed.
+template <class T, class... Bound>
+bool readJson(JsonReader& r, const Json& j, const std::string& path, std::vector<T>& out,
+              const Bound&... bound) {
     if (!j.is_array()) return r.wrongType(path, "a list", j);
     std::vector<T> list;
     list.reserve(j.size());
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
         T item{};
-        ok = readJson(r, j[i], JsonReader::element(path, i), item, bound) && ok;
-        list.push_back(item);
+        ok = readJson(r, j[i], JsonReader::element(path, i), item, bound...) && ok;
+        list.push_back(std::move(item));
     }
     out = std::move(list);
     return ok;
+}
+
+// Set only when the value was read.
+template <class T, class... Bound>
+bool readJson(JsonReader& r, const Json& j, const std::string& path, std::optional<T>& out,
+              const Bound&... bound) {
+    T value{};
+    if (!readJson(r, j, path, value, bound...)) return false;
+    out = std::move(value);
+    return true;
 }
 
 } // namespace zeph
