@@ -71,8 +71,8 @@ Read read(Mode mode, const std::string& text, const std::string& source = {}) {
 struct Case {
     const char* what;
     const char* document;
-    std::vector<std::string> strict;   // the errors in strict mode
-    std::vector<std::string> tolerant; // and in tolerant mode
+    std::vector<std::string> errors;  // in either mode
+    std::vector<std::string> unknown; // strict mode only, after the others: the fields nobody asked for
 };
 
 const Case cases[] = {
@@ -81,78 +81,59 @@ const Case cases[] = {
      {},
      {}},
     {"only the required field", R"({"id": "a"})", {}, {}},
-    {"an unknown field", R"({"id": "a", "dealy": 3})", {"dealy: unknown field"}, {}},
+    {"an unknown field", R"({"id": "a", "dealy": 3})", {}, {"dealy: unknown field"}},
     {"an unknown field in a list entry",
      R"({"id": "a", "spots": [{"name": "x"}, {"name": "y", "colour": "red"}]})",
-     {"spots[1].colour: unknown field"},
-     {}},
-    {"a required field missing", R"({"delay": 3})", {"id: missing"}, {"id: missing"}},
+     {},
+     {"spots[1].colour: unknown field"}},
+    {"a required field missing", R"({"delay": 3})", {"id: missing"}, {}},
     {"a required field missing in a list entry",
      R"({"id": "a", "spots": [{"name": "x"}, {"levels": [1]}]})",
      {"spots[1].name: missing"},
-     {"spots[1].name: missing"}},
+     {}},
     {"a text where a number belongs",
      R"({"id": "a", "delay": "5"})",
      {"delay: expected a whole number, found string"},
-     {"delay: expected a whole number, found string"}},
+     {}},
     {"a fraction where a whole number belongs",
      R"({"id": "a", "delay": 2.5})",
      {"delay: expected a whole number, found number"},
-     {"delay: expected a whole number, found number"}},
+     {}},
     {"a number where a flag belongs",
      R"({"id": "a", "active": 1})",
      {"active: expected true or false, found number"},
-     {"active: expected true or false, found number"}},
-    {"null where a text belongs",
-     R"({"id": null})",
-     {"id: expected a text, found null"},
-     {"id: expected a text, found null"}},
+     {}},
+    {"null where a text belongs", R"({"id": null})", {"id: expected a text, found null"}, {}},
     {"an object where a list belongs",
      R"({"id": "a", "spots": {"name": "x"}})",
      {"spots: expected a list, found object"},
-     {"spots: expected a list, found object"}},
+     {}},
     {"a list entry that is no object",
      R"({"id": "a", "spots": [{"name": "x"}, 3]})",
      {"spots[1]: expected an object, found number"},
-     {"spots[1]: expected an object, found number"}},
+     {}},
     {"a wrong type deep in nested lists",
      R"({"id": "a", "spots": [{"name": "x", "levels": [1, 2]}, {"name": "y", "levels": [3, "four"]}]})",
      {"spots[1].levels[1]: expected a whole number, found string"},
-     {"spots[1].levels[1]: expected a whole number, found string"}},
-    {"a number below its range",
-     R"({"id": "a", "delay": -1})",
-     {"delay: must be 0 or more"},
-     {"delay: must be 0 or more"}},
-    {"a number on an open bound",
-     R"({"id": "a", "speed": 0})",
-     {"speed: must be more than 0"},
-     {"speed: must be more than 0"}},
+     {}},
+    {"a number below its range", R"({"id": "a", "delay": -1})", {"delay: must be 0 or more"}, {}},
+    {"a number on an open bound", R"({"id": "a", "speed": 0})", {"speed: must be more than 0"}, {}},
     {"a number out of range in a nested list",
      R"({"id": "a", "spots": [{"name": "x", "levels": [2, 0, 1]}]})",
      {"spots[0].levels[1]: must be 1 or more"},
-     {"spots[0].levels[1]: must be 1 or more"}},
-    {"a whole number too large",
-     R"({"id": "a", "delay": 5000000000})",
-     {"delay: out of range"},
-     {"delay: out of range"}},
+     {}},
+    {"a whole number too large", R"({"id": "a", "delay": 5000000000})", {"delay: out of range"}, {}},
     {"a negative seed",
      R"({"id": "a", "seed": -1})",
      {"seed: must be a whole number from 0 to 4294967295"},
-     {"seed: must be a whole number from 0 to 4294967295"}},
-    {"a number too large for a float",
-     R"({"id": "a", "speed": 1e39})",
-     {"speed: not a finite number"},
-     {"speed: not a finite number"}},
-    {"a document that is no object",
-     R"([1, 2])",
-     {"expected an object, found array"},
-     {"expected an object, found array"}},
+     {}},
+    {"a number too large for a float", R"({"id": "a", "speed": 1e39})", {"speed: not a finite number"}, {}},
+    {"a document that is no object", R"([1, 2])", {"expected an object, found array"}, {}},
     {"several faults at once",
      R"({"delay": "x", "extra": 1, "spots": [{"name": 5}]})",
      {"id: missing", "delay: expected a whole number, found string",
-      "spots[0].name: expected a text, found number", "extra: unknown field"},
-     {"id: missing", "delay: expected a whole number, found string",
-      "spots[0].name: expected a text, found number"}},
+      "spots[0].name: expected a text, found number"},
+     {"extra: unknown field"}},
 };
 
 TEST(JsonReader, EachModeReportsItsFaultsNamingTheEntry) {
@@ -160,7 +141,8 @@ TEST(JsonReader, EachModeReportsItsFaultsNamingTheEntry) {
         SCOPED_TRACE(c.what);
         for (Mode mode : {Mode::strict, Mode::tolerant}) {
             SCOPED_TRACE(mode == Mode::strict ? "strict" : "tolerant");
-            const auto& expected = mode == Mode::strict ? c.strict : c.tolerant;
+            auto expected = c.errors;
+            if (mode == Mode::strict) expected.insert(expected.end(), c.unknown.begin(), c.unknown.end());
             Read r = read(mode, c.document);
             EXPECT_EQ(r.errors, expected);
             // A record reader built on done() says whether it read cleanly.

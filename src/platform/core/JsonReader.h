@@ -5,12 +5,14 @@
 // - tolerant, for served documents: fields the reader does not know are ignored.
 // In both modes a value of the wrong type, or out of its range, is an error and the field keeps the value
 // it had; an absent optional field keeps it too, so a fresh record's values stand for what is not given.
+// Whether a document with errors is used at all is the caller's choice (the designers' data is refused).
 //
 // Reading never throws and never stops at the first error: every error is appended to a list the caller
 // owns, one line each, "<source>: <section>: <path>: <what>" (source and section when set, path when the
 // error is about a value), the path naming the entry inside the document: "waves[1].animals[0].kind".
 //
-// A record is read by an overload of readJson in the namespace of its type, built on JsonFields:
+// A record is read by an overload of readJson in the namespace of its type (or in zeph itself, as the reader
+// is), built on JsonFields:
 //
 //   struct Data { std::string adId; int delay = 5; std::vector<int> levels; };
 //   bool readJson(JsonReader& r, const Json& j, const std::string& path, Data& out) {
@@ -32,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zeph {
