@@ -1,7 +1,8 @@
 #pragma once
 // One open SQLite database. Closing it (or destroying it) releases the file; statements prepared on it
 // must go first, or SQLite keeps the handle until they do. Extended result codes are always on. Calls are
-// reported as SqliteResult and never throw.
+// reported as SqliteResult and never throw. Use a connection and its statements from one thread at a time:
+// the last error's message belongs to the connection.
 #include "platform/storage/SqliteResult.h"
 
 #include <chrono>
