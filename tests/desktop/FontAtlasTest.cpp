@@ -1,4 +1,4 @@
-#include "platform/desktop/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>

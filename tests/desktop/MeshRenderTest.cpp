@@ -1,13 +1,13 @@
 // Draws a tiny scene (a camera, a ground slab, a box) with the world renderer on an OpenGL ES context of
 // SDL's offscreen driver and reads the pixels back.
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 #include "OffscreenGl.h"
 
 #include "platform/core/Engine.h"
-#include "platform/desktop/GlTextures.h"
-#include "platform/physics/Collider.h"
+#include "platform/gles/GlTextures.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -56,8 +56,9 @@ protected:
                        SceneObject* parent = nullptr, const char* shader = "Standard") {
         SceneObject& o = engine.createObject(name, parent);
         o.transform().setPosition(at);
-        o.add<BoxCollider>(size);
-        o.add<Renderer>(Material{shader, colour});
+        auto& look = o.add<Renderer>(Material{shader, colour});
+        look.mesh = "Box";
+        look.meshSize = size;
         return o;
     }
 
@@ -244,11 +245,23 @@ TEST_F(MeshRenderTest, ObjectsShowWhereTheCameraProjectsThem) {
     }
 }
 
-TEST_F(MeshRenderTest, MergedTreesFollowTheSceneAndTheirLayersCullDistance) {
+TEST_F(MeshRenderTest, MergedSceneryFollowsTheSceneAndItsLayersCullDistance) {
+    // A mergeable post standing as tall as a tree.
+    MeshStyle scenery;
+    scenery.mergeable = true;
+    renderer->meshes().addStatic(
+        "Post",
+        [](const Renderer& r) {
+            MeshData m;
+            m.addBox({0.0f, r.meshSize.y * 0.5f, 0.0f}, r.meshSize, r.material.color);
+            return m;
+        },
+        scenery);
     SceneObject& tree = engine.createObject("Tree");
     tree.transform().setPosition({0.0f, 0.0f, 15.0f});
-    tree.add<CapsuleCollider>(0.4f, 8.0f, Vec3(0.0f, 4.0f, 0.0f));
-    tree.add<Renderer>(Material{"Standard", {0.9f, 0.1f, 0.9f, 1.0f}}).mesh = "Tree";
+    auto& look = tree.add<Renderer>(Material{"Standard", {0.9f, 0.1f, 0.9f, 1.0f}});
+    look.mesh = "Post";
+    look.meshSize = {1.0f, 8.0f, 1.0f};
     const Vec3 crown(0.0f, 5.0f, 15.0f);
     draw();
     EXPECT_TRUE(purple(seen(crown)));

@@ -4,8 +4,8 @@
 
 #include "OffscreenGl.h"
 
-#include "platform/desktop/GlTextures.h"
-#include "platform/desktop/UiRenderer.h"
+#include "platform/gles/GlTextures.h"
+#include "platform/gles/UiRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/SpriteLibrary.h"
+#include "platform/gles/SpriteLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/Screenshot.h"
+#include "platform/gles/Screenshot.h"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/UiBatch.h"
+#include "platform/gles/UiBatch.h"
 
 namespace zeph {
 

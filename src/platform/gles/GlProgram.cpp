@@ -1,4 +1,4 @@
-#include "platform/desktop/GlProgram.h"
+#include "platform/gles/GlProgram.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>

@@ -1,12 +1,12 @@
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/desktop/GlProgram.h"
-#include "platform/desktop/GlTextures.h"
-#include "platform/desktop/MeshLibrary.h"
-#include "platform/desktop/UiRenderer.h"
+#include "platform/gles/GlProgram.h"
+#include "platform/gles/GlTextures.h"
+#include "platform/gles/UiRenderer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -28,10 +28,11 @@
 // the infrared view, focus blur for the final bullet) draws into an offscreen framebuffer that a full-screen
 // pass then copies into its viewport through the filter.
 //
-// Meshes come from MeshLibrary and are uploaded once per distinct look; posed animals are rebuilt every
-// frame into a streaming buffer. Trees and rocks of a scene are merged into one mesh per layer and drawn in
-// one call, unless the camera culls that layer closer than its far plane, when they go one by one.
-// The world is left-handed with z forward; the view matrix flips z once so GL's clip space sees it as usual.
+// Meshes come from the recipes in the mesh registry, by each renderer's mesh id; static ones are uploaded
+// once per distinct look, per-frame ones (posed animals) rebuilt every frame into a streaming buffer.
+// Mergeable scenery (trees, rocks) is merged into one mesh per layer and drawn in one call, unless the camera
+// culls that layer closer than its far plane, when they go one by one. The world is left-handed with z
+// forward; the view matrix flips z once so GL's clip space sees it as usual.
 
 namespace zeph {
 
@@ -257,7 +258,8 @@ struct RenderTarget {
 // One renderer's part in this frame.
 struct Item {
     const Renderer* renderer = nullptr;
-    MeshRecipe recipe;
+    const MeshRegistry::Recipe* recipe = nullptr;
+    std::string key; // of a static mesh
     glm::mat4 model{1.0f};
     Vec3 position{0.0f};
     int layer = 0;
@@ -265,10 +267,6 @@ struct Item {
     bool blended = false;
     bool batched = false;
 };
-
-bool batchable(const MeshRecipe& recipe) {
-    return recipe.kind == MeshRecipe::Kind::tree || recipe.kind == MeshRecipe::Kind::rock;
-}
 
 glm::mat4 worldMatrix(const Transform& t) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position());
@@ -288,11 +286,6 @@ const Camera* overlaidCamera(const Camera& c) {
     if (!parent) return nullptr;
     const Camera* below = parent->get<Camera>();
     return below && below->enabled() ? below : nullptr;
-}
-
-float fallSpeed(const MeshRecipe& r) {
-    if (r.kind != MeshRecipe::Kind::weather) return 0.0f;
-    return r.variant == "Snow" ? 1.2f : r.variant == "Leaves" ? 0.8f : 0.3f;
 }
 
 constexpr float heldReach = 3.0f; // metres from the eyes within which a child of the camera is held
@@ -332,6 +325,7 @@ glm::vec4 skyColour() {
 } // namespace
 
 struct GlRenderer::State {
+    MeshRegistry registry;
     GlProgram world;
     GlProgram filter;
     UiRenderer ui;
@@ -375,13 +369,12 @@ struct GlRenderer::State {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
-    GpuMesh& cached(const MeshRecipe& recipe) {
-        const std::string key = recipe.key();
-        GpuMesh& g = meshes[key];
+    GpuMesh& cached(const Item& item) {
+        GpuMesh& g = meshes[item.key];
         if (!g.vao || (g.owned && g.owner.expired())) {
-            upload(g, MeshLibrary::build(recipe), GL_STATIC_DRAW);
-            g.owned = recipe.grid != nullptr;
-            g.owner = recipe.grid;
+            upload(g, item.recipe->build(*item.renderer), GL_STATIC_DRAW);
+            g.owned = item.renderer->meshSource != nullptr;
+            g.owner = item.renderer->meshSource;
         }
         g.lastUsed = frame;
         return g;
@@ -405,8 +398,9 @@ struct GlRenderer::State {
             if (!r->enabled()) continue;
             Item item;
             item.renderer = r;
-            item.recipe = MeshLibrary::describe(*r);
-            if (item.recipe.kind == MeshRecipe::Kind::none) continue;
+            item.recipe = registry.find(r->mesh);
+            if (!item.recipe) continue;
+            if (!item.recipe->perFrame) item.key = MeshRegistry::key(*r);
             const SceneObject& o = r->object();
             item.model = worldMatrix(o.transform());
             item.position = o.transform().position();
@@ -414,9 +408,10 @@ struct GlRenderer::State {
             const std::string& shader = r->material.shader;
             item.additive = shader.find("Additive") != std::string::npos;
             item.blended = !item.additive &&
-                           (item.recipe.color.a < 0.999f || shader.find("Particle") != std::string::npos);
-            if (item.recipe.kind == MeshRecipe::Kind::muzzleFlash) item.blended = true;
-            item.batched = batchable(item.recipe) && !item.additive && !item.blended;
+                           (r->material.color.a < 0.999f || shader.find("Particle") != std::string::npos);
+            if (item.recipe->style.seeThrough) item.blended = true;
+            item.batched =
+                item.recipe->style.mergeable && !item.recipe->perFrame && !item.additive && !item.blended;
             items.push_back(std::move(item));
         }
         rebuildBatches();
@@ -425,12 +420,12 @@ struct GlRenderer::State {
     void rebuildBatches() {
         std::vector<Piece> signature;
         for (const Item& i : items)
-            if (i.batched) signature.push_back({i.renderer, i.model, i.recipe.key()});
+            if (i.batched) signature.push_back({i.renderer, i.model, i.key});
         if (signature == batchSignature) return;
         batchSignature = std::move(signature);
         std::map<int, MeshData> merged;
         for (const Item& i : items)
-            if (i.batched) merged[i.layer].append(MeshLibrary::build(i.recipe), i.model);
+            if (i.batched) merged[i.layer].append(i.recipe->build(*i.renderer), i.model);
         for (auto& [layer, g] : batches)
             destroy(g);
         batches.clear();
@@ -441,6 +436,10 @@ struct GlRenderer::State {
 
 GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 GlRenderer::~GlRenderer() = default;
+
+MeshRegistry& GlRenderer::meshes() {
+    return s_->registry;
+}
 
 bool GlRenderer::init() {
     std::string error;
@@ -618,12 +617,12 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     auto drawItem = [&](const Item& i) {
         p.set("uModel", i.model);
         p.set("uTint", glm::vec4(1.0f));
-        p.set("uMode", i.additive ? 2 : i.recipe.unlit() ? 1 : 0);
-        p.set("uFall", fallSpeed(i.recipe));
-        if (i.recipe.isStatic()) {
-            drawMesh(s.cached(i.recipe));
+        p.set("uMode", i.additive ? 2 : i.recipe->style.unlit ? 1 : 0);
+        p.set("uFall", i.recipe->style.fallSpeed);
+        if (!i.recipe->perFrame) {
+            drawMesh(s.cached(i));
         } else {
-            upload(s.stream, MeshLibrary::build(i.recipe), GL_STREAM_DRAW);
+            upload(s.stream, i.recipe->build(*i.renderer), GL_STREAM_DRAW);
             drawMesh(s.stream);
         }
     };

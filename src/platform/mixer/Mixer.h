@@ -9,13 +9,11 @@
 // the next call, so consecutive calls join without a gap. Plain code, no device: the backend feeds a device
 // with it and tests read its output.
 //
-// Samples come from the clip synth by the clip's name. A clip known only by its length takes the name of
-// the nearest object, its own or an ancestor, that the synth knows as an animal (an animal's cry), else its
-// own object's name; the level's "Ambience" takes the theme set here.
+// Samples come from the mixer's clip library by each voice's clip id (AudioClip::id, or the source's clipId
+// for a clip known only by its length).
 #include "platform/audio/AudioSource.h"
-#include "platform/desktop/ClipSynth.h"
+#include "platform/mixer/ClipLibrary.h"
 
-#include <string>
 #include <vector>
 
 namespace zeph {
@@ -25,14 +23,12 @@ public:
     // Below this the sum passes unchanged; above, it bends smoothly towards 1.
     static constexpr float limiterKnee = 0.8f;
 
-    explicit Mixer(int sampleRate = ClipSynth::defaultSampleRate);
+    static constexpr int defaultSampleRate = 48000;
 
-    int sampleRate() const { return synth_.sampleRate(); }
-    ClipSynth& synth() { return synth_; }
+    explicit Mixer(int sampleRate = defaultSampleRate);
 
-    // "forest", "snow", "desert" or empty (the forest's ambience).
-    void setTheme(std::string theme) { theme_ = std::move(theme); }
-    const std::string& theme() const { return theme_; }
+    int sampleRate() const { return clips_.sampleRate(); }
+    ClipLibrary& clips() { return clips_; }
 
     // Writes `frames` stereo frames (2 × frames floats, left then right) of the sources' sound from their
     // current positions; `out` is overwritten.
@@ -42,20 +38,15 @@ public:
     // left out here and starts with the next call, instead of its start being heard twice.
     void mixAndAdvance(const std::vector<AudioSource*>& sources, float* out, int frames);
 
-    // The name the synth is asked for when `source` plays `clipName` (empty: a clip known by its length).
-    std::string soundName(const AudioSource& source, const std::string& clipName) const;
-
     // The limiter on one summed sample.
     static float limit(float x);
 
 private:
-    void addVoice(const AudioSource& source, const AudioSource::Voice& v, float pitch, float* out,
-                  int frames);
+    void addVoice(const AudioSource::Voice& v, float pitch, float* out, int frames);
     void clear(float* out, int frames) const;
     void finish(float* out, int frames) const;
 
-    ClipSynth synth_;
-    std::string theme_;
+    ClipLibrary clips_;
 };
 
 } // namespace zeph

@@ -1,4 +1,7 @@
-#include "platform/desktop/ClipSynth.h"
+#include "content/ClipSynth.h"
+
+#include "content/GameSounds.h"
+#include "platform/mixer/ClipLibrary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -79,9 +82,9 @@ const GameClip gameClips[] = {
     {"Brown bear", 1.5f},
     {"Eagle", 1.5f},
     {"Shiras moose", 1.5f},
-    {"Ambience Snow", 30.0f},
-    {"Ambience Desert", 30.0f},
-    {"Ambience Forest", 30.0f},
+    {"Ambience snow", 30.0f},
+    {"Ambience desert", 30.0f},
+    {"Ambience forest", 30.0f},
     {"ButtonClick", 0.08f},
     {"Music", 16.0f},
 };
@@ -133,16 +136,38 @@ TEST(ClipSynthTest, EveryClipTheScenesNameAndEveryAnimalHasASoundOfItsOwn) {
     }
 }
 
-TEST(ClipSynthTest, TheSynthKnowsTheClipsTheGamePlaysAheadOfTime) {
+TEST(GameSoundsTest, EveryClipTheGamePlaysIsMadeAheadAsOnFirstUse) {
+    ClipLibrary library(8000);
+    GameSounds::registerAll(library);
     ClipSynth synth(8000);
-    synth.prepare(ClipSynth::gameClips());
     for (const auto& [name, length] : ClipSynth::gameClips()) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(synth.isCached(name, length));
-        EXPECT_EQ(synth.samples(name, length), synth.synthesize(name, length))
+        EXPECT_TRUE(library.isCached(name, length));
+        EXPECT_EQ(library.samples(name, length), synth.synthesize(name, length))
             << "made ahead as on first use";
         EXPECT_TRUE(ClipSynth::knows(name)) << "a sound of its own, not the blip for unknown names";
     }
+    // What the scenes play by id: each theme's ambience and each animal's cry, all made ahead (a 30 s loop
+    // made during play would stall a frame).
+    const std::filesystem::path root = ZEPHRALLO_SOURCE_DIR;
+    std::ifstream themes(root / "assets" / "themes.json");
+    ASSERT_TRUE(themes.good());
+    const nlohmann::json themeList = nlohmann::json::parse(themes);
+    ASSERT_FALSE(themeList.at("themes").empty());
+    for (const auto& theme : themeList.at("themes")) {
+        const std::string id = GameSounds::ambience(theme.at("name").get<std::string>());
+        EXPECT_TRUE(library.isCached(id, 30.0f)) << id;
+        EXPECT_TRUE(ClipSynth::isAmbience(id)) << id;
+    }
+    EXPECT_EQ(GameSounds::ambience(""), GameSounds::ambience("forest"));
+    std::ifstream animals(root / "assets" / "animals.json");
+    const nlohmann::json kinds = nlohmann::json::parse(animals);
+    for (const auto& kind : kinds.at("animals"))
+        EXPECT_TRUE(library.isCached(kind.at("name").get<std::string>(), 1.5f)) << kind.at("name");
+
+    // Any other id is made by the synth when it is first played.
+    EXPECT_FALSE(library.isCached("SomethingNew", 0.5f));
+    EXPECT_EQ(library.samples("SomethingNew", 0.5f), synth.synthesize("SomethingNew", 0.5f));
 }
 
 TEST(ClipSynthTest, WithoutALengthASoundTakesItsOwnAndBadLengthsDoToo) {
@@ -173,9 +198,6 @@ TEST(ClipSynthTest, NamesAreReadWithoutCaseAndTheSameNameGivesTheSameSound) {
     ClipSynth synth(8000);
     EXPECT_EQ(synth.synthesize("RifleShot", 1.4f), synth.synthesize("rifleshot", 1.4f));
     EXPECT_EQ(synth.synthesize("Ambience Snow", 5.0f), synth.synthesize("Ambience Snow", 5.0f));
-    const std::vector<float>& cached = synth.samples("Step1", 0.3f);
-    EXPECT_EQ(&cached, &synth.samples("STEP1", 0.3f)) << "made once, then from the cache";
-    EXPECT_EQ(cached, synth.synthesize("Step1", 0.3f));
 }
 
 TEST(ClipSynthTest, VariantsAnimalsAndThemesSoundDifferent) {

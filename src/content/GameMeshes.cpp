@@ -1,17 +1,16 @@
-#include "platform/desktop/MeshLibrary.h"
+#include "content/GameMeshes.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRegistry.h"
 #include "platform/render/Renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <string_view>
 
 namespace zeph {
 
@@ -36,10 +35,6 @@ struct Jitter {
     float range(float a, float b) { return a + (b - a) * next(); }
 };
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 Vec3 rotateAbout(const Vec3& p, const Vec3& pivot, float degrees, const Vec3& axis) {
     return pivot + math::angleAxis(degrees, axis) * (p - pivot);
 }
@@ -52,116 +47,7 @@ void addLimb(MeshData& m, const Vec3& hip, float length, float radius, float deg
 
 } // namespace
 
-// ---- mesh data ----
-
-MeshBounds MeshData::bounds() const {
-    MeshBounds b;
-    if (vertices.empty()) return b;
-    b.min = Vec3(std::numeric_limits<float>::max());
-    b.max = Vec3(std::numeric_limits<float>::lowest());
-    for (const auto& v : vertices) {
-        b.min = glm::min(b.min, v.position);
-        b.max = glm::max(b.max, v.position);
-    }
-    return b;
-}
-
-void MeshData::append(const MeshData& other, const glm::mat4& transform) {
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
-    vertices.reserve(vertices.size() + other.vertices.size());
-    for (MeshVertex v : other.vertices) {
-        v.position = Vec3(transform * glm::vec4(v.position, 1.0f));
-        const Vec3 n = normalMatrix * v.normal;
-        v.normal = glm::length(n) > 1e-8f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
-        vertices.push_back(v);
-    }
-    indices.reserve(indices.size() + other.indices.size());
-    for (auto i : other.indices)
-        indices.push_back(base + i);
-}
-
-void MeshData::addTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const glm::vec4& color) {
-    Vec3 n = glm::cross(b - a, c - a);
-    n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (const Vec3& p : {a, b, c})
-        vertices.push_back({p, n, color});
-    indices.insert(indices.end(), {base, base + 1, base + 2});
-}
-
-void MeshData::addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const glm::vec4& color) {
-    Vec3 n = glm::cross(b - a, c - a);
-    n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (const Vec3& p : {a, b, c, d})
-        vertices.push_back({p, n, color});
-    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-void MeshData::addBox(const Vec3& center, const Vec3& size, const glm::vec4& color) {
-    const Vec3 h = size * 0.5f;
-    auto p = [&](float x, float y, float z) { return center + Vec3(x * h.x, y * h.y, z * h.z); };
-    // Left-handed world: faces listed counter-clockwise seen from outside in a right-handed sense; the
-    // renderer draws both faces, so only the normals' direction matters.
-    addQuad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), color);     // +x
-    addQuad(p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), p(-1, -1, -1), color); // -x
-    addQuad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), color);     // +y
-    addQuad(p(-1, -1, 1), p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), color); // -y
-    addQuad(p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), p(-1, -1, 1), color);     // +z
-    addQuad(p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), color); // -z
-    // The quads above are wound for a right-handed view; flip the normals that came out inward.
-    for (std::size_t i = vertices.size() - 24; i < vertices.size(); ++i) {
-        auto& v = vertices[i];
-        if (glm::dot(v.normal, v.position - center) < 0.0f) v.normal = -v.normal;
-    }
-}
-
-void MeshData::addPrism(const Vec3& from, const Vec3& to, float radiusFrom, float radiusTo, int sides,
-                        const glm::vec4& color) {
-    sides = std::max(sides, 3);
-    Vec3 axis = to - from;
-    const float length = glm::length(axis);
-    if (length < 1e-6f) return;
-    axis /= length;
-    const Vec3 helper = std::abs(axis.y) < 0.9f ? math::up() : math::right();
-    const Vec3 u = glm::normalize(glm::cross(axis, helper));
-    const Vec3 v = glm::cross(axis, u);
-    auto ring = [&](const Vec3& c, float r, int i) {
-        const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(sides);
-        return c + (u * std::cos(a) + v * std::sin(a)) * r;
-    };
-    const std::size_t first = vertices.size();
-    for (int i = 0; i < sides; ++i) {
-        const Vec3 a0 = ring(from, radiusFrom, i), a1 = ring(from, radiusFrom, i + 1);
-        const Vec3 b0 = ring(to, radiusTo, i), b1 = ring(to, radiusTo, i + 1);
-        if (radiusTo <= 0.0f)
-            addTriangle(a0, a1, to, color);
-        else
-            addQuad(a0, a1, b1, b0, color);
-        if (radiusFrom > 0.0f) addTriangle(from, a1, a0, color);
-        if (radiusTo > 0.0f) addTriangle(to, b0, b1, color);
-    }
-    const Vec3 mid = (from + to) * 0.5f;
-    for (std::size_t i = first; i < vertices.size(); ++i) {
-        auto& vert = vertices[i];
-        if (glm::dot(vert.normal, vert.position - mid) < 0.0f) vert.normal = -vert.normal;
-    }
-}
-
-// ---- recipe ----
-
-bool MeshRecipe::unlit() const {
-    return kind == Kind::muzzleFlash || kind == Kind::blood || kind == Kind::dust || kind == Kind::weather;
-}
-
-std::string MeshRecipe::key() const {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%d|%.3f,%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%p|",
-                  static_cast<int>(kind), color.r, color.g, color.b, color.a, size.x, size.y, size.z,
-                  center.x, center.y, center.z, static_cast<const void*>(grid.get()));
-    return buf + variant;
-}
+// ---- animals: build and pose ----
 
 namespace {
 
@@ -176,12 +62,6 @@ const SceneObject* animalRoot(const SceneObject& o) {
     if (o.get<Animator>()) return &o;
     if (o.parent() && o.parent()->get<Animator>()) return o.parent();
     return nullptr;
-}
-
-bool isBird(const SceneObject& o) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p->name.find("Eagle") != std::string::npos) return true;
-    return false;
 }
 
 // The animal's build from its body colliders: the biggest box is the torso, a solid sphere the head.
@@ -210,186 +90,116 @@ bool animalShapeOf(const SceneObject& model, const SceneObject& root, AnimalShap
         shape.headCenter =
             shape.torsoCenter + Vec3(0.0f, shape.torsoSize.y * 0.6f, shape.torsoSize.z * 0.55f);
     }
-    shape.bird = isBird(model);
     return true;
 }
 
 } // namespace
 
-MeshRecipe MeshLibrary::describe(const Renderer& renderer) {
-    using Kind = MeshRecipe::Kind;
-    MeshRecipe recipe;
-    const SceneObject& o = renderer.object();
-    recipe.color = renderer.material.color;
-    const std::string& mesh = renderer.mesh;
-    const std::string& name = o.name;
-
-    auto gridOf = [&]() -> std::shared_ptr<const HeightGrid> {
-        if (auto* h = o.get<HeightFieldCollider>()) return h->grid;
-        return nullptr;
-    };
-    auto asTree = [&] {
-        recipe.kind = Kind::tree;
-        recipe.size = {0.4f, 8.0f, 0.4f};
-        if (auto* c = o.get<CapsuleCollider>()) {
-            recipe.size = {c->radius, c->height, c->radius};
-            recipe.center = c->center - Vec3(0.0f, c->height * 0.5f, 0.0f);
-        }
-    };
-    auto asRock = [&] {
-        recipe.kind = Kind::rock;
-        recipe.size = {2.0f, 1.5f, 2.0f};
-        recipe.center = {0.0f, 0.75f, 0.0f};
-        if (auto* b = o.get<BoxCollider>()) {
-            recipe.size = b->size;
-            recipe.center = b->center;
-        }
-    };
-    auto asAnimal = [&]() -> bool {
-        const SceneObject* root = animalRoot(o);
-        if (!root || !animalShapeOf(o, *root, recipe.animal)) return false;
-        recipe.kind = Kind::animal;
-        if (auto* a = root->get<Animator>()) {
-            recipe.pose.state = a->currentState().empty() ? "Idle" : a->currentState();
-            recipe.pose.time = a->stateTime();
-            recipe.pose.speed = a->speed;
-        }
-        return true;
-    };
-
-    if (mesh == "Terrain") {
-        if ((recipe.grid = gridOf())) recipe.kind = Kind::terrain;
-        return recipe;
-    }
-    if (mesh == "Tree") return asTree(), recipe;
-    if (mesh == "Rock") return asRock(), recipe;
-    if (mesh == "Marker") return recipe.kind = Kind::marker, recipe;
-    if (mesh == "Animal") {
-        asAnimal();
-        return recipe;
-    }
-    if (mesh == "Leaves" || mesh == "Snow" || mesh == "Dust") {
-        recipe.kind = Kind::weather;
-        recipe.variant = mesh;
-        return recipe;
-    }
-
-    // No mesh name: what the object is.
-    if ((recipe.grid = gridOf())) return recipe.kind = Kind::terrain, recipe;
-    struct Named {
-        std::string_view prefix;
-        Kind kind;
-    };
-    static const Named named[] = {
-        {"Barrel", Kind::barrel},         {"Stock", Kind::stock},        {"Magazine", Kind::magazine},
-        {"Hands", Kind::hands},           {"RigRifle", Kind::rifle},     {"Muzzle", Kind::muzzleFlash},
-        {"BulletHole", Kind::bulletHole}, {"ImpactDust", Kind::dust},    {"LegDust", Kind::dust},
-        {"BloodSpray", Kind::blood},      {"BulletModel", Kind::bullet},
-    };
-    for (const auto& n : named)
-        if (startsWith(name, n.prefix)) return recipe.kind = n.kind, recipe;
-    if (startsWith(name, "CartridgeCase")) {
-        recipe.kind = Kind::cartridgeCase;
-        recipe.size = {0.012f, 0.012f, 0.05f};
-        if (auto* b = o.get<BoxCollider>()) recipe.size = b->size, recipe.center = b->center;
-        return recipe;
-    }
-    if (startsWith(name, "Tree")) return asTree(), recipe;
-    if (startsWith(name, "Rock")) return asRock(), recipe;
-    if (name.ends_with("Point") || name.ends_with("Marker")) return recipe.kind = Kind::marker, recipe;
-    if (asAnimal()) return recipe;
-    if (auto* b = o.get<BoxCollider>(); b && !b->isTrigger) {
-        recipe.kind = Kind::box;
-        recipe.size = b->size;
-        recipe.center = b->center;
-    } else if (auto* s = o.get<SphereCollider>(); s && !s->isTrigger) {
-        recipe.kind = Kind::sphere;
-        recipe.size = Vec3(s->radius);
-        recipe.center = s->center;
-    }
-    return recipe;
+bool GameMeshes::animalShape(const SceneObject& model, AnimalShape& shape) {
+    const SceneObject* root = animalRoot(model);
+    return root && animalShapeOf(model, *root, shape);
 }
 
-MeshData MeshLibrary::build(const MeshRecipe& recipe) {
-    using Kind = MeshRecipe::Kind;
-    const glm::vec4& c = recipe.color;
-    switch (recipe.kind) {
-    case Kind::none:
-        return {};
-    case Kind::terrain:
-        return recipe.grid ? terrain(*recipe.grid, c) : MeshData{};
-    case Kind::tree: {
+AnimalPose GameMeshes::animalPose(const SceneObject& model) {
+    AnimalPose pose;
+    const SceneObject* root = animalRoot(model);
+    if (const Animator* a = root ? root->get<Animator>() : nullptr) {
+        pose.state = a->currentState().empty() ? "Idle" : a->currentState();
+        pose.time = a->stateTime();
+        pose.speed = a->speed;
+    }
+    return pose;
+}
+
+namespace {
+
+// A recipe that reads only the renderer's colour.
+MeshRegistry::Build coloured(MeshData (*make)(const glm::vec4&)) {
+    return [make](const Renderer& r) { return make(r.material.color); };
+}
+
+glm::mat4 moved(const Vec3& by) {
+    return glm::translate(glm::mat4(1.0f), by);
+}
+
+MeshData posedAnimal(const Renderer& r, bool bird) {
+    AnimalShape shape;
+    if (!GameMeshes::animalShape(r.object(), shape)) return {};
+    shape.bird = bird;
+    return GameMeshes::animal(shape, GameMeshes::animalPose(r.object()), r.material.color);
+}
+
+} // namespace
+
+void GameMeshes::registerAll(MeshRegistry& registry) {
+    MeshStyle scenery;
+    scenery.mergeable = true;
+    MeshStyle unlit;
+    unlit.unlit = true;
+    MeshStyle flash = unlit;
+    flash.seeThrough = true;
+
+    registry.addStatic("Terrain", [](const Renderer& r) {
+        const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
+        return grid ? terrain(*grid, r.material.color) : MeshData{};
+    });
+    registry.addStatic(
+        "Tree",
+        [](const Renderer& r) {
+            MeshData m;
+            m.append(tree(r.meshSize.y, r.meshSize.x, r.material.color), moved(r.meshCenter));
+            return m;
+        },
+        scenery);
+    registry.addStatic(
+        "Rock",
+        [](const Renderer& r) {
+            MeshData m;
+            const Vec3& size = r.meshSize;
+            const auto seed = static_cast<std::uint32_t>(size.x * 1000.0f + size.z * 37.0f);
+            m.append(rock(size, r.material.color, seed),
+                     moved(r.meshCenter - Vec3(0.0f, size.y * 0.5f, 0.0f)));
+            return m;
+        },
+        scenery);
+    registry.addStatic("Marker", coloured(marker));
+    registry.addPerFrame("Animal", [](const Renderer& r) { return posedAnimal(r, false); });
+    registry.addPerFrame("Bird", [](const Renderer& r) { return posedAnimal(r, true); });
+    registry.addStatic("Barrel", coloured(barrel));
+    registry.addStatic("Stock", coloured(stock));
+    registry.addStatic("Magazine", coloured(magazine));
+    registry.addStatic("Rifle", coloured(rifle));
+    registry.addStatic("Hands", coloured(hands));
+    registry.addStatic("MuzzleFlash", coloured(muzzleFlash), flash);
+    registry.addStatic("CartridgeCase", [](const Renderer& r) {
         MeshData m;
-        m.append(tree(recipe.size.y, recipe.size.x, c), glm::translate(glm::mat4(1.0f), recipe.center));
+        m.append(cartridgeCase(r.meshSize, r.material.color), moved(r.meshCenter));
         return m;
+    });
+    registry.addStatic("BulletHole", coloured(bulletHole));
+    registry.addStatic(
+        "BloodSpray", [](const Renderer& r) { return puffs(r.material.color, 10, 0.2f, 7u); }, unlit);
+    registry.addStatic(
+        "DustPuff", [](const Renderer& r) { return puffs(r.material.color, 12, 0.35f, 11u); }, unlit);
+    registry.addStatic("Bullet", coloured(bullet));
+    struct Fall {
+        const char* id;
+        const char* variant;
+        float speed;
+    };
+    for (const Fall& f :
+         {Fall{"LeafFall", "Leaves", 0.8f}, Fall{"SnowFall", "Snow", 1.2f}, Fall{"DustFall", "Dust", 0.3f}}) {
+        MeshStyle weatherStyle = unlit;
+        weatherStyle.fallSpeed = f.speed;
+        const std::string variant = f.variant;
+        registry.addStatic(
+            f.id, [variant](const Renderer& r) { return weather(variant, r.material.color); }, weatherStyle);
     }
-    case Kind::rock: {
-        MeshData m;
-        const auto seed = static_cast<std::uint32_t>(recipe.size.x * 1000.0f + recipe.size.z * 37.0f);
-        m.append(rock(recipe.size, c, seed),
-                 glm::translate(glm::mat4(1.0f), recipe.center - Vec3(0.0f, recipe.size.y * 0.5f, 0.0f)));
-        return m;
-    }
-    case Kind::marker:
-        return marker(c);
-    case Kind::box: {
-        MeshData m;
-        m.addBox(recipe.center, recipe.size, c);
-        return m;
-    }
-    case Kind::sphere:
-        return sphere(recipe.size.x, recipe.center, c);
-    case Kind::animal:
-        return animal(recipe.animal, recipe.pose, c);
-    case Kind::barrel: {
-        MeshData m;
-        m.addPrism({0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 0.45f}, 0.013f, 0.011f, 6, c);
-        m.addBox({0.0f, 0.0f, -0.3f}, {0.05f, 0.07f, 0.3f}, c);
-        m.addPrism({0.0f, 0.065f, -0.42f}, {0.0f, 0.065f, -0.14f}, 0.02f, 0.02f, 8, shade(c, 0.7f));
-        m.addPrism({0.0f, 0.065f, -0.14f}, {0.0f, 0.065f, -0.08f}, 0.02f, 0.028f, 8, shade(c, 0.7f));
-        m.addBox({0.0f, 0.04f, -0.28f}, {0.015f, 0.02f, 0.08f}, c);
-        return m;
-    }
-    case Kind::stock: {
-        MeshData m;
-        m.addBox({0.0f, -0.03f, -0.17f}, {0.042f, 0.09f, 0.3f}, c);
-        m.addBox({0.0f, -0.07f, 0.02f}, {0.03f, 0.09f, 0.04f}, c);
-        m.addBox({0.0f, -0.02f, 0.3f}, {0.045f, 0.045f, 0.3f}, c); // fore-end under the barrel
-        return m;
-    }
-    case Kind::magazine: {
-        MeshData m;
-        m.addBox({0.0f, -0.04f, 0.0f}, {0.03f, 0.09f, 0.06f}, c);
-        return m;
-    }
-    case Kind::hands:
-        return hands(c);
-    case Kind::rifle:
-        return rifle(c);
-    case Kind::muzzleFlash:
-        return muzzleFlash(c);
-    case Kind::cartridgeCase: {
-        MeshData m;
-        m.append(cartridgeCase(recipe.size, c), glm::translate(glm::mat4(1.0f), recipe.center));
-        return m;
-    }
-    case Kind::bulletHole:
-        return bulletHole(c);
-    case Kind::blood:
-        return puffs(c, 10, 0.2f, 7u);
-    case Kind::dust:
-        return puffs(c, 12, 0.35f, 11u);
-    case Kind::weather:
-        return weather(recipe.variant, c);
-    case Kind::bullet:
-        return bullet(c);
-    }
-    return {};
 }
 
 // ---- scenery ----
 
-MeshData MeshLibrary::terrain(const HeightGrid& grid, const glm::vec4& color) {
+MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color) {
     MeshData m;
     if (grid.columns < 2 || grid.rows < 2 ||
         grid.heights.size() < static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows))
@@ -419,7 +229,7 @@ MeshData MeshLibrary::terrain(const HeightGrid& grid, const glm::vec4& color) {
     return m;
 }
 
-MeshData MeshLibrary::tree(float height, float trunkRadius, const glm::vec4& color) {
+MeshData GameMeshes::tree(float height, float trunkRadius, const glm::vec4& color) {
     MeshData m;
     height = std::max(height, 0.5f);
     trunkRadius = std::max(trunkRadius, 0.05f);
@@ -436,7 +246,7 @@ MeshData MeshLibrary::tree(float height, float trunkRadius, const glm::vec4& col
     return m;
 }
 
-MeshData MeshLibrary::rock(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
+MeshData GameMeshes::rock(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
     Jitter j(seed);
     constexpr int sides = 7;
     // Three rings (base, shoulder, top) and a peak, jittered, then fitted to the box exactly.
@@ -473,7 +283,7 @@ MeshData MeshLibrary::rock(const Vec3& size, const glm::vec4& color, std::uint32
     return m;
 }
 
-MeshData MeshLibrary::marker(const glm::vec4& color) {
+MeshData GameMeshes::marker(const glm::vec4& color) {
     MeshData m;
     m.addPrism(Vec3(0.0f), {0.0f, 1.6f, 0.0f}, 0.06f, 0.05f, 5, shade(color, 0.8f));
     m.addPrism({0.0f, 1.6f, 0.0f}, {0.0f, 1.9f, 0.0f}, 0.25f, 0.0f, 4, color);
@@ -482,31 +292,15 @@ MeshData MeshLibrary::marker(const glm::vec4& color) {
     return m;
 }
 
-MeshData MeshLibrary::sphere(float radius, const Vec3& center, const glm::vec4& color) {
+MeshData GameMeshes::sphere(float radius, const Vec3& center, const glm::vec4& color) {
     MeshData m;
-    constexpr int slices = 8, stacks = 5;
-    auto p = [&](int i, int k) {
-        const float th = pi * static_cast<float>(k) / stacks;
-        const float ph = 2.0f * pi * static_cast<float>(i) / slices;
-        return center + Vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)) * radius;
-    };
-    for (int k = 0; k < stacks; ++k)
-        for (int i = 0; i < slices; ++i) {
-            if (k == 0)
-                m.addTriangle(p(i, 0), p(i + 1, 1), p(i, 1), color);
-            else if (k == stacks - 1)
-                m.addTriangle(p(i, k), p(i + 1, k), p(i, k + 1), color);
-            else
-                m.addQuad(p(i, k), p(i + 1, k), p(i + 1, k + 1), p(i, k + 1), color);
-        }
-    for (auto& v : m.vertices)
-        if (glm::dot(v.normal, v.position - center) < 0.0f) v.normal = -v.normal;
+    m.addSphere(radius, center, color);
     return m;
 }
 
 // ---- animals ----
 
-MeshData MeshLibrary::animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color) {
+MeshData GameMeshes::animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color) {
     MeshData m;
     const std::string& s = pose.state;
     const bool dead = s == "Dead";
@@ -616,21 +410,40 @@ MeshData MeshLibrary::animal(const AnimalShape& shape, const AnimalPose& pose, c
 
 // ---- the weapon and effects ----
 
-MeshData MeshLibrary::rifle(const glm::vec4& color) {
+MeshData GameMeshes::barrel(const glm::vec4& c) {
     MeshData m;
-    auto part = [&](MeshRecipe::Kind kind, const Vec3& at, const glm::vec4& c) {
-        MeshRecipe recipe;
-        recipe.kind = kind;
-        recipe.color = c;
-        m.append(build(recipe), glm::translate(glm::mat4(1.0f), at));
-    };
-    part(MeshRecipe::Kind::barrel, {0.0f, 0.0f, 0.35f}, color);
-    part(MeshRecipe::Kind::stock, {0.0f, 0.0f, -0.1f}, glm::vec4(0.35f, 0.22f, 0.1f, color.a));
-    part(MeshRecipe::Kind::magazine, {0.0f, -0.08f, 0.05f}, shade(color, 1.2f));
+    m.addPrism({0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 0.45f}, 0.013f, 0.011f, 6, c);
+    m.addBox({0.0f, 0.0f, -0.3f}, {0.05f, 0.07f, 0.3f}, c);
+    m.addPrism({0.0f, 0.065f, -0.42f}, {0.0f, 0.065f, -0.14f}, 0.02f, 0.02f, 8, shade(c, 0.7f));
+    m.addPrism({0.0f, 0.065f, -0.14f}, {0.0f, 0.065f, -0.08f}, 0.02f, 0.028f, 8, shade(c, 0.7f));
+    m.addBox({0.0f, 0.04f, -0.28f}, {0.015f, 0.02f, 0.08f}, c);
     return m;
 }
 
-MeshData MeshLibrary::hands(const glm::vec4& color) {
+MeshData GameMeshes::stock(const glm::vec4& c) {
+    MeshData m;
+    m.addBox({0.0f, -0.03f, -0.17f}, {0.042f, 0.09f, 0.3f}, c);
+    m.addBox({0.0f, -0.07f, 0.02f}, {0.03f, 0.09f, 0.04f}, c);
+    m.addBox({0.0f, -0.02f, 0.3f}, {0.045f, 0.045f, 0.3f}, c); // fore-end under the barrel
+    return m;
+}
+
+MeshData GameMeshes::magazine(const glm::vec4& c) {
+    MeshData m;
+    m.addBox({0.0f, -0.04f, 0.0f}, {0.03f, 0.09f, 0.06f}, c);
+    return m;
+}
+
+MeshData GameMeshes::rifle(const glm::vec4& color) {
+    MeshData m;
+    auto at = [](const Vec3& p) { return glm::translate(glm::mat4(1.0f), p); };
+    m.append(barrel(color), at({0.0f, 0.0f, 0.35f}));
+    m.append(stock(glm::vec4(0.35f, 0.22f, 0.1f, color.a)), at({0.0f, 0.0f, -0.1f}));
+    m.append(magazine(shade(color, 1.2f)), at({0.0f, -0.08f, 0.05f}));
+    return m;
+}
+
+MeshData GameMeshes::hands(const glm::vec4& color) {
     MeshData m;
     const glm::vec4 sleeve{0.28f, 0.3f, 0.2f, color.a};
     // The trigger hand at the grip and the other under the fore-end, forearms back to the shoulders.
@@ -641,7 +454,7 @@ MeshData MeshLibrary::hands(const glm::vec4& color) {
     return m;
 }
 
-MeshData MeshLibrary::muzzleFlash(const glm::vec4& color) {
+MeshData GameMeshes::muzzleFlash(const glm::vec4& color) {
     MeshData m;
     const glm::vec4 core{1.0f, 0.95f, 0.7f, color.a};
     for (int i = 0; i < 3; ++i) {
@@ -658,14 +471,14 @@ MeshData MeshLibrary::muzzleFlash(const glm::vec4& color) {
     return m;
 }
 
-MeshData MeshLibrary::cartridgeCase(const Vec3& size, const glm::vec4& color) {
+MeshData GameMeshes::cartridgeCase(const Vec3& size, const glm::vec4& color) {
     MeshData m;
     const float radius = std::min(size.x, size.y) * 0.5f;
     m.addPrism({0.0f, 0.0f, -size.z * 0.5f}, {0.0f, 0.0f, size.z * 0.5f}, radius, radius * 0.8f, 6, color);
     return m;
 }
 
-MeshData MeshLibrary::bulletHole(const glm::vec4& color) {
+MeshData GameMeshes::bulletHole(const glm::vec4& color) {
     MeshData m;
     // A dark disc on the struck surface (the mark's up axis is the surface normal), a lighter rim round it.
     const glm::vec4 rim = shade(color, 2.5f);
@@ -684,7 +497,7 @@ MeshData MeshLibrary::bulletHole(const glm::vec4& color) {
     return m;
 }
 
-MeshData MeshLibrary::puffs(const glm::vec4& color, int count, float spread, std::uint32_t seed) {
+MeshData GameMeshes::puffs(const glm::vec4& color, int count, float spread, std::uint32_t seed) {
     MeshData m;
     Jitter j(seed);
     for (int i = 0; i < count; ++i) {
@@ -698,7 +511,7 @@ MeshData MeshLibrary::puffs(const glm::vec4& color, int count, float spread, std
     return m;
 }
 
-MeshData MeshLibrary::weather(const std::string& variant, const glm::vec4& color) {
+MeshData GameMeshes::weather(const std::string& variant, const glm::vec4& color) {
     MeshData m;
     glm::vec4 tint{1.0f};
     float flake = 0.05f;
@@ -726,7 +539,7 @@ MeshData MeshLibrary::weather(const std::string& variant, const glm::vec4& color
     return m;
 }
 
-MeshData MeshLibrary::bullet(const glm::vec4& color) {
+MeshData GameMeshes::bullet(const glm::vec4& color) {
     MeshData m;
     const glm::vec4 brass = shade(color, 0.9f);
     const glm::vec4 copper{0.72f, 0.42f, 0.25f, color.a};

@@ -1,5 +1,5 @@
 #define STB_TRUETYPE_IMPLEMENTATION
-#include "platform/desktop/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 
 #include "platform/core/Log.h"
 

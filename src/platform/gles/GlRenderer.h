@@ -2,10 +2,12 @@
 // Draws a frame of the running scene with OpenGL ES 3.0 (GLSL ES 3.00) on the current context: every
 // enabled camera by depth (its field of view, clear mode, culling mask and layer cull distances, the scene's
 // fog and sky, its image filters; cameras with a target texture draw into it first), the meshes of the
-// scene's renderers made in code, then the interface through UiRenderer.
+// scene's renderers from the recipes of its mesh registry, then the interface through UiRenderer.
 #include <memory>
 
 namespace zeph {
+
+class MeshRegistry;
 
 class GlRenderer {
 public:
@@ -18,6 +20,8 @@ public:
     bool init();
     // One frame into the default framebuffer of `width` x `height` pixels.
     void drawFrame(int width, int height);
+    // The meshes it can draw, by the renderers' mesh ids; the game registers its recipes here.
+    MeshRegistry& meshes();
 
 private:
     struct State;

@@ -1,4 +1,4 @@
-#include "platform/desktop/Mixer.h"
+#include "platform/mixer/Mixer.h"
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioListener.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace zeph;
@@ -47,11 +48,11 @@ protected:
         recorder = &static_cast<Recorder&>(AudioSystem::get().setBackend(std::make_unique<Recorder>(mixer)));
         // Test tones: a steady level and a ramp that shows where playback reads, both below the limiter's
         // knee.
-        mixer.synth().store("level", 0.2f, std::vector<float>(static_cast<std::size_t>(0.2f * rate), 0.5f));
+        mixer.clips().store("level", 0.2f, std::vector<float>(static_cast<std::size_t>(0.2f * rate), 0.5f));
         std::vector<float> ramp(static_cast<std::size_t>(0.1f * rate));
         for (std::size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = 0.5f * static_cast<float>(i) / static_cast<float>(ramp.size());
-        mixer.synth().store("ramp", 0.1f, ramp);
+        mixer.clips().store("ramp", 0.1f, ramp);
     }
     ~MixerTest() override {
         AudioListener::setVolume(1.0f);
@@ -286,29 +287,46 @@ TEST_F(MixerTest, BothChannelsCarryTheSound) {
         ASSERT_EQ(recorder->out[i], recorder->out[i + 1]);
 }
 
-TEST_F(MixerTest, ClipsFindTheirSoundsByNameTheAnimalByItsObjectAndTheAmbienceByTheme) {
-    SceneObject& deer = engine.createObject("Whitetail deer");
-    SceneObject& body = engine.createObject("Body", &deer);
-    AudioSource& cry = body.add<AudioSource>();
-    cry.clipLength = 1.5f;
-    EXPECT_EQ(mixer.soundName(cry, ""), "Whitetail deer");
-    EXPECT_EQ(mixer.soundName(cry, "RifleShot"), "RifleShot");
-    AudioSource& other = engine.createObject("Thing").add<AudioSource>();
-    EXPECT_EQ(mixer.soundName(other, ""), "Thing");
-
-    EXPECT_EQ(mixer.soundName(other, "Ambience"), "Ambience forest");
-    mixer.setTheme("snow");
-    EXPECT_EQ(mixer.soundName(other, "Ambience"), "Ambience snow");
-    EXPECT_EQ(mixer.soundName(other, "Ambience Desert"), "Ambience Desert") << "a named theme stays";
-
-    // The cry, known by its length only, is heard with the deer's sound.
-    cry.play();
-    run(0.3f);
+TEST_F(MixerTest, VoicesSoundTheSamplesOfTheirClipIdNotOfTheirNames) {
+    // A clip named one way sounding another's samples, a clip known only by its length sounding its source's
+    // clip id, and an id the library cannot make, which is silent.
+    AudioSource& named = source("ramp", 0.1f);
+    named.clip = AudioClip::make("ramp", 0.2f, "level");
+    AudioSource& bare = engine.createObject("level").add<AudioSource>();
+    bare.clipLength = 0.1f;
+    bare.clipId = "ramp";
+    bare.volume = 0.4f;
+    AudioSource& unknown = source("level", 0.2f);
+    unknown.clip = AudioClip::make("level", 0.2f, "no such clip");
+    for (AudioSource* s : {&named, &bare, &unknown})
+        s->play();
+    run(0.05f);
     const std::vector<float> l = left();
-    EXPECT_GT(peak(l), 0.1f);
-    ClipSynth reference(rate);
-    const std::vector<float> bleat = reference.synthesize("Whitetail deer", 1.5f);
-    EXPECT_NEAR(l[400], bleat[400], 1e-4f);
+    EXPECT_NEAR(l[200], 0.5f + 0.4f * 0.5f * 200.0f / 800.0f, 1e-5f) << "the level, the ramp, nothing";
+    EXPECT_TRUE(unknown.isPlaying()) << "silent, but it still lasts its length";
+}
+
+TEST_F(MixerTest, AClipIdIsMadeOnceByTheLibrarysMakerAtItsLength) {
+    int made = 0;
+    mixer.clips().setMaker([&](std::string_view id, float length, int sampleRate) {
+        ++made;
+        EXPECT_EQ(id, "tone");
+        EXPECT_EQ(sampleRate, rate);
+        return std::vector<float>(static_cast<std::size_t>(length * static_cast<float>(sampleRate)), 0.25f);
+    });
+    mixer.clips().prepare({{"tone", 0.2f}, {"level", 0.2f}});
+    EXPECT_EQ(made, 1) << "made ahead; a stored clip is not made again";
+    AudioSource& a = source("tone", 0.2f);
+    AudioSource& b = source("tone", 0.2f, "other");
+    a.play();
+    b.play();
+    run(0.05f);
+    EXPECT_NEAR(left()[100], 0.5f, 1e-5f);
+    EXPECT_EQ(made, 1);
+    AudioSource& longer = source("tone", 0.3f, "longer");
+    longer.play();
+    run(0.02f);
+    EXPECT_EQ(made, 2) << "another length is another clip";
 }
 
 // Plays from inside the frame's input step, before the audio system's turn (as a button's click does).
@@ -330,7 +348,7 @@ TEST(MixerFrameTest, ASoundPlayedEarlyInAFrameIsHeardOnceFromItsStart) {
     Engine engine;
     EarlyPlayer& early = engine.system<EarlyPlayer>(); // its input step runs before the audio system's
     Mixer mixer(rate);
-    mixer.synth().store("level", 0.2f, std::vector<float>(static_cast<std::size_t>(0.2f * rate), 0.5f));
+    mixer.clips().store("level", 0.2f, std::vector<float>(static_cast<std::size_t>(0.2f * rate), 0.5f));
     auto& recorder = static_cast<Recorder&>(AudioSystem::get().setBackend(std::make_unique<Recorder>(mixer)));
     AudioSource& a = engine.createObject("a").add<AudioSource>();
     AudioSource& b = engine.createObject("b").add<AudioSource>();

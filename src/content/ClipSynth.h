@@ -8,7 +8,6 @@
 // it does not know gets a short soft blip. A trailing digit picks a variant (Step1, Step2, ...).
 //
 // The synth is deterministic: the same name and length always give the same samples.
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +34,8 @@ public:
     static bool isAmbience(std::string_view name);
     // The name is one of an animal the synth has a cry for.
     static bool isAnimalCry(std::string_view name);
-    // The clips the game plays, with the lengths it gives them.
+    // The clips the game plays, with the lengths it gives them (the ambience of each theme as
+    // "Ambience <theme>").
     static const std::vector<std::pair<std::string, float>>& gameClips();
 
     // Samples of `name`, `length` seconds long when that is above 0, else the sound's own length.
@@ -43,17 +43,8 @@ public:
     // Number of samples a clip of `length` seconds has (the sound's own length when 0 or below).
     int sampleCount(std::string_view name, float length = 0.0f) const;
 
-    // The cached samples of a clip, made on first use. References stay valid while the synth lives.
-    const std::vector<float>& samples(std::string_view name, float length = 0.0f);
-    // Makes these clips now (at start-up) so that no frame waits for them later.
-    void prepare(const std::vector<std::pair<std::string, float>>& clips);
-    // Puts samples made elsewhere (a recorded sound, a test tone) in the cache under `name` and `length`.
-    void store(std::string_view name, float length, std::vector<float> samples);
-    bool isCached(std::string_view name, float length = 0.0f) const;
-
 private:
     int rate_;
-    std::map<std::pair<std::string, int>, std::vector<float>, std::less<>> cache_;
 };
 
 } // namespace zeph

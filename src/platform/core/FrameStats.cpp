@@ -1,4 +1,4 @@
-#include "platform/desktop/FrameStats.h"
+#include "platform/core/FrameStats.h"
 
 #include <algorithm>
 #include <cmath>

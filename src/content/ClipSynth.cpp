@@ -1,11 +1,9 @@
-#include "platform/desktop/ClipSynth.h"
+#include "content/ClipSynth.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 
 namespace zeph {
 
@@ -659,9 +657,9 @@ bool ClipSynth::isAnimalCry(std::string_view name) {
 }
 
 const std::vector<std::pair<std::string, float>>& ClipSynth::gameClips() {
-    static const std::vector<std::pair<std::string, float>> clips = {{"Ambience Forest", 30.0f},
-                                                                     {"Ambience Snow", 30.0f},
-                                                                     {"Ambience Desert", 30.0f},
+    static const std::vector<std::pair<std::string, float>> clips = {{"Ambience forest", 30.0f},
+                                                                     {"Ambience snow", 30.0f},
+                                                                     {"Ambience desert", 30.0f},
                                                                      {"BoltReady", 0.6f},
                                                                      {"BulletImpact", 0.8f},
                                                                      {"BulletWhoosh", 1.5f},
@@ -732,53 +730,6 @@ std::vector<float> ClipSynth::synthesize(std::string_view name, float length) co
             s *= gain;
     }
     return out;
-}
-
-const std::vector<float>& ClipSynth::samples(std::string_view name, float length) {
-    std::pair<std::string, int> key{lower(name), sampleCount(name, length)};
-    auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(key, synthesize(name, length)).first;
-    return it->second;
-}
-
-void ClipSynth::prepare(const std::vector<std::pair<std::string, float>>& clips) {
-    // Making a clip reads nothing shared, so the start-up work is spread over the cores; the cache is
-    // filled afterwards on this thread.
-    // Longest first, so that no long clip is left to one core at the end.
-    std::vector<std::size_t> order(clips.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return clips[a].second > clips[b].second; });
-    std::vector<std::vector<float>> made(clips.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k = next++; k < order.size(); k = next++) {
-            const std::size_t i = order[k];
-            if (!isCached(clips[i].first, clips[i].second))
-                made[i] = synthesize(clips[i].first, clips[i].second);
-        }
-    };
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    for (std::size_t i = 0; i < clips.size(); ++i)
-        if (!made[i].empty())
-            cache_.emplace(std::pair<std::string, int>{lower(clips[i].first),
-                                                       sampleCount(clips[i].first, clips[i].second)},
-                           std::move(made[i]));
-}
-
-void ClipSynth::store(std::string_view name, float length, std::vector<float> samples) {
-    cache_[std::pair<std::string, int>{lower(name), sampleCount(name, length)}] = std::move(samples);
-}
-
-bool ClipSynth::isCached(std::string_view name, float length) const {
-    return cache_.count(std::pair<std::string, int>{lower(name), sampleCount(name, length)}) > 0;
 }
 
 } // namespace zeph

@@ -1,24 +1,14 @@
-#include "platform/desktop/Mixer.h"
+#include "platform/mixer/Mixer.h"
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/SceneObject.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace zeph {
 
 namespace {
-
-bool namesTheme(const std::string& name) {
-    std::string n = name;
-    for (char& c : n)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return n.find("forest") != std::string::npos || n.find("snow") != std::string::npos ||
-           n.find("desert") != std::string::npos;
-}
 
 // Linear interpolation between neighbouring samples; past the end a loop reads its start, anything else
 // silence.
@@ -34,7 +24,7 @@ float sampleAt(const std::vector<float>& data, double pos, bool loop) {
 
 } // namespace
 
-Mixer::Mixer(int sampleRate) : synth_(sampleRate) {}
+Mixer::Mixer(int sampleRate) : clips_(sampleRate) {}
 
 float Mixer::limit(float x) {
     if (std::isnan(x)) return 0.0f;
@@ -45,24 +35,9 @@ float Mixer::limit(float x) {
     return std::copysign(std::min(bent, 1.0f), x);
 }
 
-std::string Mixer::soundName(const AudioSource& source, const std::string& clipName) const {
-    if (!clipName.empty()) {
-        if (ClipSynth::isAmbience(clipName) && !namesTheme(clipName))
-            return clipName + " " + (theme_.empty() ? std::string("forest") : theme_);
-        return clipName;
-    }
-    // An animal's cry is set up by its length only, on the animal's body; its name or its parent's says
-    // which.
-    for (const SceneObject* o = &source.object(); o; o = o->parent())
-        if (ClipSynth::isAnimalCry(o->name)) return o->name;
-    return source.object().name;
-}
-
-void Mixer::addVoice(const AudioSource& source, const AudioSource::Voice& v, float pitch, float* out,
-                     int frames) {
+void Mixer::addVoice(const AudioSource::Voice& v, float pitch, float* out, int frames) {
     if (!(v.volume > 0.0f) || !(v.length > 0.0f)) return;
-    const std::string name = soundName(source, v.clip ? v.clip->name : std::string());
-    const std::vector<float>& data = synth_.samples(name, v.length);
+    const std::vector<float>& data = clips_.samples(v.id, v.length);
     if (data.empty()) return;
     const double rate = static_cast<double>(sampleRate());
     const double end = static_cast<double>(v.length) * rate;
@@ -102,7 +77,7 @@ void Mixer::mix(const std::vector<AudioSource*>& sources, float* out, int frames
     for (AudioSource* source : sources)
         if (audible(source))
             for (const AudioSource::Voice& v : source->voices())
-                addVoice(*source, v, source->pitch, out, frames);
+                addVoice(v, source->pitch, out, frames);
     finish(out, frames);
 }
 
@@ -127,7 +102,7 @@ void Mixer::mixAndAdvance(const std::vector<AudioSource*>& sources, float* out, 
         std::size_t j = 0, k = 0;
         if (hadClip && !before.empty()) {
             const bool held = source->isClipPlaying() && !after.empty() && after[0].time == before[0].time;
-            if (!held) addVoice(*source, before[0], pitch, out, frames);
+            if (!held) addVoice(before[0], pitch, out, frames);
             j = 1;
             k = source->isClipPlaying() ? 1 : 0;
         }
@@ -136,7 +111,7 @@ void Mixer::mixAndAdvance(const std::vector<AudioSource*>& sources, float* out, 
                 k < after.size() && after[k].clip == before[j].clip && after[k].time >= before[j].time;
             const bool held = kept && after[k].time == before[j].time;
             if (kept) ++k;
-            if (!held) addVoice(*source, before[j], pitch, out, frames);
+            if (!held) addVoice(before[j], pitch, out, frames);
         }
     }
     finish(out, frames);
