@@ -280,6 +280,48 @@ TEST_F(MeshRenderTest, MergedSceneryFollowsTheSceneAndItsLayersCullDistance) {
     EXPECT_FALSE(purple(seen(crown)));
 }
 
+TEST_F(MeshRenderTest, StaticMeshesAreMadeOncePerLookPerFrameOnesEveryFrameAndUnknownOnesNot) {
+    int staticBuilds = 0, frameBuilds = 0;
+    renderer->meshes().addStatic("Counted", [&](const Renderer& r) {
+        ++staticBuilds;
+        MeshData m;
+        m.addBox(r.meshCenter, r.meshSize, r.material.color);
+        return m;
+    });
+    // Made from the object each frame: it stands where its object's name says.
+    renderer->meshes().addPerFrame("Posed", [&](const Renderer& r) {
+        ++frameBuilds;
+        MeshData m;
+        m.addBox({0.0f, r.object().name == "Up" ? 3.0f : 0.0f, 0.0f}, Vec3(1.0f), r.material.color);
+        return m;
+    });
+    auto shown = [&](const char* name, const char* mesh, const Vec3& at) -> Renderer& {
+        SceneObject& o = engine.createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.add<Renderer>(Material{"Standard", red});
+        r.mesh = mesh;
+        return r;
+    };
+    Renderer& left = shown("Left", "Counted", {-3.0f, 2.0f, 12.0f});
+    shown("Right", "Counted", {3.0f, 2.0f, 12.0f});
+    Renderer& posed = shown("Posed", "Posed", {0.0f, 2.0f, 12.0f});
+    shown("Unknown", "NoSuchMesh", {0.0f, 2.0f, 8.0f});
+    for (int i = 0; i < 3; ++i)
+        draw();
+    EXPECT_EQ(staticBuilds, 1) << "two renderers of one look share one mesh, made once";
+    EXPECT_EQ(frameBuilds, 3);
+    EXPECT_TRUE(reddish(seen({-3.0f, 2.0f, 12.0f})));
+    EXPECT_TRUE(reddish(centre())) << "the posed box, not the unknown mesh in front of it";
+
+    left.meshSize = Vec3(0.5f);
+    posed.object().name = "Up";
+    draw();
+    EXPECT_EQ(staticBuilds, 2) << "a new look is a new mesh";
+    EXPECT_EQ(frameBuilds, 4);
+    EXPECT_FALSE(reddish(centre())) << "the posed box follows its object";
+    EXPECT_TRUE(reddish(seen({0.0f, 5.0f, 12.0f})));
+}
+
 TEST_F(MeshRenderTest, ACameraDrawsOnlyIntoItsRectAndCamerasDrawByDepth) {
     camera->rect = {0.0f, 0.0f, 0.5f, 1.0f};
     SceneObject& other = engine.createObject("Side");
