@@ -45,11 +45,7 @@ void addLimb(MeshData& m, const Vec3& hip, float length, float radius, float deg
     m.addPrism(hip, foot, radius, radius * 0.7f, 4, c);
 }
 
-} // namespace
-
 // ---- animals: build and pose ----
-
-namespace {
 
 // Where a collider's centre sits in the space of `model`, and its size there.
 Vec3 inModel(const SceneObject& model, const Collider& c) {

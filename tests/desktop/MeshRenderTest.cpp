@@ -322,6 +322,27 @@ TEST_F(MeshRenderTest, StaticMeshesAreMadeOncePerLookPerFrameOnesEveryFrameAndUn
     EXPECT_TRUE(reddish(seen({0.0f, 5.0f, 12.0f})));
 }
 
+TEST_F(MeshRenderTest, AnUnlitMeshShowsItsColourWhereTheSunShadesALitOne) {
+    MeshStyle flat;
+    flat.unlit = true;
+    renderer->meshes().addStatic(
+        "FlatBox",
+        [](const Renderer& r) {
+            MeshData m;
+            m.addBox(Vec3(0.0f), r.meshSize, r.material.color);
+            return m;
+        },
+        flat);
+    const glm::vec4 clay{0.6f, 0.3f, 0.2f, 1.0f};
+    solid("Lit", {-1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
+    SceneObject& unlit = solid("Unlit", {1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
+    unlit.get<Renderer>()->mesh = "FlatBox";
+    draw();
+    expectColour(seen({1.5f, 2.0f, 9.0f}), clay);
+    const Pixel lit = seen({-1.5f, 2.0f, 9.0f});
+    EXPECT_LT(lit.r, 0.6f * 255 - 20) << "the sun falls on the lit box's front at a slant";
+}
+
 TEST_F(MeshRenderTest, ACameraDrawsOnlyIntoItsRectAndCamerasDrawByDepth) {
     camera->rect = {0.0f, 0.0f, 0.5f, 1.0f};
     SceneObject& other = engine.createObject("Side");
