@@ -325,14 +325,7 @@ TEST_F(MeshRenderTest, StaticMeshesAreMadeOncePerLookPerFrameOnesEveryFrameAndUn
 TEST_F(MeshRenderTest, AnUnlitMeshShowsItsColourWhereTheSunShadesALitOne) {
     MeshStyle flat;
     flat.unlit = true;
-    renderer->meshes().addStatic(
-        "FlatBox",
-        [](const Renderer& r) {
-            MeshData m;
-            m.addBox(Vec3(0.0f), r.meshSize, r.material.color);
-            return m;
-        },
-        flat);
+    renderer->meshes().addStatic("FlatBox", renderer->meshes().find("Box")->build, flat);
     const glm::vec4 clay{0.6f, 0.3f, 0.2f, 1.0f};
     solid("Lit", {-1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
     SceneObject& unlit = solid("Unlit", {1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
