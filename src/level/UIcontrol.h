@@ -196,6 +196,8 @@ private:
     bool outcomeAlreadyShown(const char* asked) const;
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
+
+    int coinsSubscription_ = 0; // to OnCoinsChanged, from awake to onDestroy
 };
 
 } // namespace zeph

@@ -301,7 +301,6 @@ TEST(MinimapTeardown, OwnersOlderThanThePanelGoWithTheScene) {
 
 TEST(DemoLevelDressing, FogAtStartAndTheMinimapShownWithPlay) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
     Engine engine;
     buildTestLevel(engine, {.seed = 3});

@@ -22,6 +22,8 @@ protected:
         PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     }
     PreferenceStore& store() { return PreferenceStore::global(); }
+
+    Engine engine;
 };
 
 TEST_F(SavedState, AFreshInstallationReadsTheDefaults) {
@@ -135,6 +137,7 @@ TEST(Coins, TheBalanceSaturatesInsteadOfWrapping) {
         {INT_MAX, INT_MIN, -1},       {120, -30, 90},
     };
     Log::setEcho(false);
+    Engine engine;
     for (const auto& c : cases) {
         PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
         PreferenceStore::global().setInt("totalCoins", c.balance);
@@ -145,6 +148,7 @@ TEST(Coins, TheBalanceSaturatesInsteadOfWrapping) {
 }
 
 TEST(DeviceId, TheCloudPathIsTheInstallationIdTakenOnce) {
+    Engine engine;
     const auto dir =
         std::filesystem::temp_directory_path() / ("zephrallo-game-" + std::to_string(::getpid()));
     Device::setDataDir(dir.string());

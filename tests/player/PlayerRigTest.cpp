@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Virtualjoystick.h"
 #include "player/genericShooter.h"
@@ -20,7 +19,6 @@ using namespace zeph;
 
 TEST(PlayerRig, TheDemoLevelLooksByDragsAndWalksByTheStick) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     Engine engine;
     ScriptedInput& script = ScriptedInput::install();
     buildTestLevel(engine, {});
