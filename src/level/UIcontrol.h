@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "state/AddCoins.h"
 
 #include <memory>
 #include <string>
@@ -197,7 +198,7 @@ private:
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
 
-    int coinsSubscription_ = 0; // to OnCoinsChanged, from awake to onDestroy
+    CoinsChanged::Token coinsSubscription_ = 0; // to OnCoinsChanged, from awake to onDestroy
 };
 
 } // namespace zeph

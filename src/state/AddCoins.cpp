@@ -17,8 +17,8 @@ void AddCoins(int coins) {
     store.setInt(GameEnum::totalCoins, balance);
     Log::info("TotalCoins::" + std::to_string(balance));
 
-    // The labels subscribe in the order they appear: the menu pages' (main, level selection, settings,
-    // outcome pages) before the HUD's, once those pages exist.
+    // The labels are told in the order they subscribed: the menu's pages (main, level selection,
+    // settings), once they exist, subscribe as their scene is made, before the HUD of a level scene.
     OnCoinsChanged.raise(balance);
 }
 

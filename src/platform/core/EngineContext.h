@@ -6,7 +6,8 @@
 //
 // The context holds one service per type. The areas above the core put theirs in place with set() or have
 // it made on first use with get(); the core knows none of their types. A service that is replaced, or the
-// context's end, ends it; at the end the last one put in place goes first.
+// context's end, ends it; at the end the last one put in place goes first. Main thread only, like the
+// engine.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
