@@ -1,7 +1,5 @@
 #include "scenes/LevelData.h"
 
-#include "platform/core/Log.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -864,31 +862,6 @@ std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatal
 
     if (errors.empty()) out = std::move(catalog);
     return errors;
-}
-
-std::string defaultAssetsDir() {
-    if (const char* dir = std::getenv("ZEPHRALLO_ASSETS"); dir && *dir) return dir;
-#ifdef ZEPHRALLO_ASSETS_DIR
-    return ZEPHRALLO_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
-
-const GameCatalog& gameCatalog() {
-    static const GameCatalog catalog = [] {
-        GameCatalog c;
-        std::string dir = defaultAssetsDir();
-        auto errors = loadGameCatalog(dir, c);
-        if (!errors.empty()) {
-            Log::error("The game data in " + dir + " is refused:");
-            for (const auto& e : errors)
-                Log::error(e);
-            std::exit(1);
-        }
-        return c;
-    }();
-    return catalog;
 }
 
 } // namespace zeph

@@ -186,14 +186,14 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
 
 } // namespace
 
-bool isAssaultSlot(int slot) {
-    const auto& slots = gameCatalog().guns;
+bool isAssaultSlot(const GameCatalog& catalog, int slot) {
+    const auto& slots = catalog.guns;
     return slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].assault;
 }
 
-std::vector<int> gunDamageValues() {
+std::vector<int> gunDamageValues(const GameCatalog& catalog) {
     std::vector<int> values;
-    for (const auto& g : gameCatalog().guns)
+    for (const auto& g : catalog.guns)
         values.push_back(g.damage);
     return values;
 }
@@ -229,8 +229,8 @@ SceneObject& buildFirePoint(Engine& engine, const PlayerRig& player) {
     return fire;
 }
 
-std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, SceneObject& weaponRoot,
-                                    SceneObject& firePoint) {
+std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, const PlayerRig& player,
+                                    SceneObject& weaponRoot, SceneObject& firePoint) {
     SceneObject& cases = caseTemplate(engine);
     SceneObject& weaponCameraObject = engine.createObject("WeaponCamera", player.camera);
     auto& weaponCamera = weaponCameraObject.add<Camera>();
@@ -241,7 +241,7 @@ std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, Sce
         SceneObject& o = engine.createObject(guns[slot].name, &weaponRoot);
         o.transform().setLocalPosition({0.18f, -0.22f, 0.45f});
         genericShooter* gun = nullptr;
-        if (isAssaultSlot(slot)) {
+        if (isAssaultSlot(catalog, slot)) {
             o.add<Animator>();
             gun = &o.add<GenericShooter_Assault>();
             gun->twohanded = true;
@@ -285,7 +285,7 @@ Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneO
     return bullet;
 }
 
-WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
+WeaponRig addWeapons(Engine& engine, const GameCatalog& catalog, const PlayerRig& player) {
     WeaponRig rig;
     addBodyParts(engine, player);
     rig.weaponRoot = &engine.createObject("WeaponRoot", player.camera);
@@ -293,13 +293,13 @@ WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
     rig.firePoint = &buildFirePoint(engine, player);
     rig.firePoint->transform().setLocalPosition({0.0f, -0.05f, 0.5f});
     rig.shot = rig.firePoint->get<raycastfire>();
-    rig.guns = buildGuns(engine, player, *rig.weaponRoot, *rig.firePoint);
+    rig.guns = buildGuns(engine, catalog, player, *rig.weaponRoot, *rig.firePoint);
     rig.bullet = &buildFinalBulletRig(engine, player, *rig.weaponRoot);
     rig.finalset = rig.bullet->object().parent();
     if (auto* controller = player.body->get<playercontroller>()) {
         controller->weaponRoot = rig.weaponRoot;
         controller->Finalset = rig.finalset;
-        controller->WeaponDamagevalues = gunDamageValues();
+        controller->WeaponDamagevalues = gunDamageValues(catalog);
         controller->Allguns.clear();
         for (auto* g : rig.guns)
             controller->Allguns.emplace_back(g);

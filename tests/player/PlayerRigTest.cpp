@@ -1,4 +1,5 @@
 // The look camera and the movement stick as the demo level wires them.
+#include "ShippedCatalog.h"
 #include "level/UIcontrol.h"
 #include "menu/Checkslidervalue.h"
 #include "platform/core/Engine.h"
@@ -16,12 +17,13 @@
 #include <memory>
 
 using namespace zeph;
+using zeph::test::shippedCatalog;
 
 TEST(PlayerRig, TheDemoLevelLooksByDragsAndWalksByTheStick) {
     Log::setEcho(false);
     Engine engine;
     ScriptedInput& script = ScriptedInput::install();
-    buildTestLevel(engine, {});
+    buildTestLevel(engine, shippedCatalog(), {});
     engine.runFrames(2);
 
     CameraControllesAssaults* look = CameraControllesAssaults::myScript;
