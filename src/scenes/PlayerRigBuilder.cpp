@@ -13,7 +13,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Finalbullet.h"
@@ -24,6 +23,7 @@
 #include "player/raycastfire.h"
 #include "player/shell.h"
 #include "player/weaponSway.h"
+#include "scenes/UiLayout.h"
 
 namespace zeph {
 
@@ -32,17 +32,6 @@ namespace {
 constexpr float stickSize = 240.0f; // canvas units
 constexpr float stickMargin = 40.0f;
 constexpr float knobSize = 100.0f;
-
-RectTransform& layout(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta,
-                      Vec2 anchoredPosition) {
-    auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.pivot = pivot;
-    rt.sizeDelta = sizeDelta;
-    rt.setAnchoredPosition(anchoredPosition);
-    return rt;
-}
 
 } // namespace
 
@@ -84,17 +73,17 @@ JoystickRig buildJoystick(Engine& engine, SceneObject* canvas) {
     rig.canvas = canvas;
 
     rig.panel = &engine.createObject("Joystick", canvas);
-    layout(*rig.panel, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    UiLayout::place(*rig.panel, UiPlace::fill());
 
     // The stick's formula wants the background's pivot at its bottom-right corner.
     rig.background = &engine.createObject("JoystickBg", rig.panel);
-    layout(*rig.background, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
-           Vec2(stickMargin + stickSize, stickMargin));
+    UiLayout::place(*rig.background, {Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
+                                      Vec2(stickMargin + stickSize, stickMargin)});
     rig.background->add<Image>("JoystickBackground").color = {1.0f, 1.0f, 1.0f, 0.4f};
     rig.stick = &rig.background->add<Virtualjoystick>();
 
     rig.knob = &engine.createObject("JoystickKnob", rig.background);
-    layout(*rig.knob, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(knobSize), Vec2(0.0f));
+    UiLayout::place(*rig.knob, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), Vec2(knobSize)));
     rig.stick->Joystickimage = &rig.knob->add<Image>("JoystickKnob");
     return rig;
 }
