@@ -343,8 +343,6 @@ public:
 
 TEST(MixerFrameTest, ASoundPlayedEarlyInAFrameIsHeardOnceFromItsStart) {
     Log::setEcho(false);
-    AudioListener::setPaused(false);
-    AudioListener::setVolume(1.0f);
     Engine engine;
     EarlyPlayer& early = engine.system<EarlyPlayer>(); // its input step runs before the audio system's
     Mixer mixer(rate);
