@@ -1,4 +1,5 @@
 #include "core/DeferralCases.h"
+#include "platform/core/RefList.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,7 @@ TEST_F(DeferralRepro, ActivationInAFrameUpdateTakesEffectAtOnce) {
     struct Opener : BehaviourOf<Opener> {
         Ref<SceneObject> panel;
         bool sawAwake = false;
+        void references(RefList& refs) override { refs.remap(panel); }
         void update() override {
             if (!panel || panel->activeSelf()) return;
             panel->setActive(true);

@@ -32,6 +32,7 @@
 // act at once.
 #include "platform/core/Completions.h"
 #include "platform/core/DelayedCalls.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -170,6 +171,9 @@ public:
     void runFrames(int frames, float realDt = 1.0f / 60.0f);
 
     DelayedCalls& delayedCalls() { return calls_; }
+    // The services this engine owns besides its systems (preference store, audio listener, device,
+    // haptics); fresh with each engine.
+    EngineContext& context() { return context_; }
     // Objects that have not been destroyed.
     std::size_t objectCount() const;
     std::size_t routineCount() const { return routines_.size(); }
@@ -276,6 +280,9 @@ private:
     void stopRoutinesIn(std::vector<RoutineEntry>& list, Behaviour& owner);
     bool routineReady(const RoutineEntry& e) const;
     void mergeAdded();
+
+    // First, so that it ends last: callbacks that run while the engine ends still reach its services.
+    EngineContext context_;
 
     // Clock.
     double time_ = 0.0;

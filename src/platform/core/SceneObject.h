@@ -55,7 +55,7 @@ public:
     // a lifecycle callback, when the outermost of those returns (Engine.h).
     template <class T, class... Args> T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Behaviour, T>);
-        auto b = std::make_unique<T>(std::forward<Args>(args)...);
+        auto b = makeBehaviour<T>(std::forward<Args>(args)...);
         T& ref = *b;
         attach(std::move(b));
         return ref;
