@@ -243,3 +243,28 @@ TEST_F(DeferralRepro, ActivationInAFrameUpdateTakesEffectAtOnce) {
     engine.runFrames(1);
     EXPECT_TRUE(o.sawAwake) << "a panel switched on in update is awake on the next line";
 }
+
+TEST_F(DeferralRepro, SwitchingABehaviourInsideALifecycleCallbackWaitsForItToReturn) {
+    // An onEnable that switches a live sibling behaviour off and another back on: their callbacks follow
+    // once it returns, and only the final state counts.
+    struct Switcher : BehaviourOf<Switcher> {
+        bool sawDisable = true;
+        void onEnable() override {
+            Witness* w = object().engine().find("panel")->get<Witness>();
+            w->setEnabled(false);
+            sawDisable = DeferralJournal::has("panel:disable");
+        }
+    };
+    SceneObject& panel = engine.createObject("panel");
+    panel.add<Witness>();
+    SceneObject& s = engine.createObject("switcher");
+    s.setActive(false);
+    Switcher& sw = s.add<Switcher>();
+    DeferralJournal::lines().clear();
+    s.setActive(true);
+    EXPECT_FALSE(sw.sawDisable);
+    EXPECT_EQ(DeferralJournal::lines(), std::vector<std::string>{"panel:disable"});
+    EXPECT_FALSE(panel.get<Witness>()->isActiveAndEnabled());
+    panel.get<Witness>()->setEnabled(true); // outside every callback: at once
+    EXPECT_EQ(DeferralJournal::lines().back(), "panel:enable");
+}

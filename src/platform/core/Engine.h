@@ -21,15 +21,16 @@
 //   - destroy() marks the object at once (isDestroyed() is true, it never wakes) and destroys it when the
 //     outermost callback or build returns, or at the end of the frame when a frame is running;
 //   - loadScene() loads when the outermost callback or build returns, or at the end of the frame;
-//   - setActive() changes activeSelf and activeInHierarchy at once; the lifecycle it causes (awake,
-//     onEnable, onDisable, routines stopping) waits while the engine is inside a build or a lifecycle
-//     callback (awake, onEnable, onDisable, onDestroy) and runs when the outermost of those returns. In the
-//     frame's other callbacks (update, delayed calls, triggers...) it runs at once, as the game expects: a
-//     panel switched on in update is awake on the next line. Those phases walk lists that tolerate it.
+//   - setActive() (and setEnabled()) changes activeSelf and activeInHierarchy at once; the lifecycle it
+//     causes (awake, onEnable, onDisable, routines stopping) waits while the engine is inside a build or a
+//     lifecycle callback (awake, onEnable, onDisable, onDestroy) and runs when the outermost of those
+//     returns. In the frame's other callbacks (update, delayed calls, triggers...) it runs at once, as the
+//     game expects: a panel switched on in update is awake on the next line. Those phases walk lists that
+//     tolerate it.
 // The memory of an object destroyed this way stays until the end of the next frame, so a reference just
 // returned by add<T>() or copyOf() can still be read (it reports isDestroyed()) even when the new
 // behaviour's own awake destroyed it. Outside every callback, build and frame, destroy() and loadScene()
-// act at once.
+// act at once, memory and all, as does the scene load at the end of a frame.
 #include "platform/core/Completions.h"
 #include "platform/core/DelayedCalls.h"
 #include "platform/core/EngineContext.h"
