@@ -1,5 +1,6 @@
 #include "app/DesktopRunner.h"
 
+#include "app/GameFiles.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayReporter.h"
 #include "app/ScenarioRunner.h"
@@ -101,7 +102,7 @@ int DesktopRunner::run() {
         }
         std::printf("%s\n", noDisplayLine);
         std::fflush(stdout);
-        return HeadlessRunner(options_).run();
+        return HeadlessRunner(options_, catalog_).run();
     }
 
     ScenarioScript script;
@@ -109,7 +110,7 @@ int DesktopRunner::run() {
         if (int fault = HeadlessRunner::loadScript(options_, script)) return fault;
 
     GlRenderer renderer;
-    if (!renderer.init()) {
+    if (!renderer.init(GameFiles::fontFile())) {
         std::fprintf(stderr, "the renderer could not start on %s\n", window.glVersion().c_str());
         return HeadlessRunner::startFault;
     }
@@ -123,7 +124,7 @@ int DesktopRunner::run() {
     Input::get().screenResized(window.pixelWidth(), window.pixelHeight());
     engine.system<AudioSystem>().setBackend(std::make_unique<SdlAudioBackend>());
 
-    if (int fault = HeadlessRunner::setUp(engine, options_, "in a window"))
+    if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window"))
         return options_.script.empty() ? fault : ScenarioRunner::error;
 
     auto& frames = engine.system<WindowFrames>();

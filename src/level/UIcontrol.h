@@ -118,7 +118,7 @@ public:
     void start() override;
     void update() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // ---- play ----
     // The level description's start button.

@@ -3,7 +3,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "scenes/AnimalKind.h"
 
 #include <algorithm>
 
@@ -72,9 +71,10 @@ BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const 
     return built;
 }
 
-BuiltAnimal AnimalBuilder::build(Engine& engine, SceneObject* parent, const AnimalSetup& setup) {
+BuiltAnimal AnimalBuilder::build(Engine& engine, const GameCatalog& catalog, SceneObject* parent,
+                                 const AnimalSetup& setup) {
     engine.beginBuild();
-    const AnimalKind& kind = AnimalKind::find(setup.kind);
+    const AnimalKind& kind = findAnimalKind(catalog, setup.kind);
     SceneObject& preset = engine.createObject(kind.name, parent);
     preset.transform().setPosition(setup.position);
     preset.transform().setRotation(math::fromEuler({0.0f, setup.yaw, 0.0f}));

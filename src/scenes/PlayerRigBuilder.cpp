@@ -13,7 +13,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Finalbullet.h"
@@ -24,6 +23,7 @@
 #include "player/raycastfire.h"
 #include "player/shell.h"
 #include "player/weaponSway.h"
+#include "scenes/UiLayout.h"
 
 namespace zeph {
 
@@ -32,17 +32,6 @@ namespace {
 constexpr float stickSize = 240.0f; // canvas units
 constexpr float stickMargin = 40.0f;
 constexpr float knobSize = 100.0f;
-
-RectTransform& layout(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta,
-                      Vec2 anchoredPosition) {
-    auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.pivot = pivot;
-    rt.sizeDelta = sizeDelta;
-    rt.setAnchoredPosition(anchoredPosition);
-    return rt;
-}
 
 } // namespace
 
@@ -84,17 +73,17 @@ JoystickRig buildJoystick(Engine& engine, SceneObject* canvas) {
     rig.canvas = canvas;
 
     rig.panel = &engine.createObject("Joystick", canvas);
-    layout(*rig.panel, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    UiLayout::place(*rig.panel, UiPlace::fill());
 
     // The stick's formula wants the background's pivot at its bottom-right corner.
     rig.background = &engine.createObject("JoystickBg", rig.panel);
-    layout(*rig.background, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
-           Vec2(stickMargin + stickSize, stickMargin));
+    UiLayout::place(*rig.background, {Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
+                                      Vec2(stickMargin + stickSize, stickMargin)});
     rig.background->add<Image>("JoystickBackground").color = {1.0f, 1.0f, 1.0f, 0.4f};
     rig.stick = &rig.background->add<Virtualjoystick>();
 
     rig.knob = &engine.createObject("JoystickKnob", rig.background);
-    layout(*rig.knob, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(knobSize), Vec2(0.0f));
+    UiLayout::place(*rig.knob, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), Vec2(knobSize)));
     rig.stick->Joystickimage = &rig.knob->add<Image>("JoystickKnob");
     return rig;
 }
@@ -186,14 +175,14 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
 
 } // namespace
 
-bool isAssaultSlot(int slot) {
-    const auto& slots = gameCatalog().guns;
+bool isAssaultSlot(const GameCatalog& catalog, int slot) {
+    const auto& slots = catalog.guns;
     return slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].assault;
 }
 
-std::vector<int> gunDamageValues() {
+std::vector<int> gunDamageValues(const GameCatalog& catalog) {
     std::vector<int> values;
-    for (const auto& g : gameCatalog().guns)
+    for (const auto& g : catalog.guns)
         values.push_back(g.damage);
     return values;
 }
@@ -229,8 +218,8 @@ SceneObject& buildFirePoint(Engine& engine, const PlayerRig& player) {
     return fire;
 }
 
-std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, SceneObject& weaponRoot,
-                                    SceneObject& firePoint) {
+std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, const PlayerRig& player,
+                                    SceneObject& weaponRoot, SceneObject& firePoint) {
     SceneObject& cases = caseTemplate(engine);
     SceneObject& weaponCameraObject = engine.createObject("WeaponCamera", player.camera);
     auto& weaponCamera = weaponCameraObject.add<Camera>();
@@ -241,7 +230,7 @@ std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, Sce
         SceneObject& o = engine.createObject(guns[slot].name, &weaponRoot);
         o.transform().setLocalPosition({0.18f, -0.22f, 0.45f});
         genericShooter* gun = nullptr;
-        if (isAssaultSlot(slot)) {
+        if (isAssaultSlot(catalog, slot)) {
             o.add<Animator>();
             gun = &o.add<GenericShooter_Assault>();
             gun->twohanded = true;
@@ -285,7 +274,7 @@ Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneO
     return bullet;
 }
 
-WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
+WeaponRig addWeapons(Engine& engine, const GameCatalog& catalog, const PlayerRig& player) {
     WeaponRig rig;
     addBodyParts(engine, player);
     rig.weaponRoot = &engine.createObject("WeaponRoot", player.camera);
@@ -293,13 +282,13 @@ WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
     rig.firePoint = &buildFirePoint(engine, player);
     rig.firePoint->transform().setLocalPosition({0.0f, -0.05f, 0.5f});
     rig.shot = rig.firePoint->get<raycastfire>();
-    rig.guns = buildGuns(engine, player, *rig.weaponRoot, *rig.firePoint);
+    rig.guns = buildGuns(engine, catalog, player, *rig.weaponRoot, *rig.firePoint);
     rig.bullet = &buildFinalBulletRig(engine, player, *rig.weaponRoot);
     rig.finalset = rig.bullet->object().parent();
     if (auto* controller = player.body->get<playercontroller>()) {
         controller->weaponRoot = rig.weaponRoot;
         controller->Finalset = rig.finalset;
-        controller->WeaponDamagevalues = gunDamageValues();
+        controller->WeaponDamagevalues = gunDamageValues(catalog);
         controller->Allguns.clear();
         for (auto* g : rig.guns)
             controller->Allguns.emplace_back(g);

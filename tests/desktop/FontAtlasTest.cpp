@@ -1,4 +1,5 @@
 #include "platform/desktop/FontAtlas.h"
+#include "app/GameFiles.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     static void SetUpTestSuite() {
         Log::setEcho(false);
         font = new FontAtlas;
-        ASSERT_TRUE(font->load(FontAtlas::defaultPath()));
+        ASSERT_TRUE(font->load(GameFiles::findFont(GameFiles::binaryDir()).found));
     }
     static void TearDownTestSuite() {
         delete font;

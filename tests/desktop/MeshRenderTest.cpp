@@ -4,6 +4,7 @@
 
 #include "OffscreenGl.h"
 
+#include "app/GameFiles.h"
 #include "platform/core/Engine.h"
 #include "platform/desktop/GlTextures.h"
 #include "platform/physics/Collider.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_NE(test::OffscreenGl::context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
         SDL_GL_MakeCurrent(test::OffscreenGl::window, test::OffscreenGl::context);
         renderer = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer->init());
+        ASSERT_TRUE(renderer->init(GameFiles::findFont(GameFiles::binaryDir()).found));
         RenderSettings::skyColor = sky;
         SceneObject& eye = engine.createObject("Eye");
         eye.tag = "MainCamera";

@@ -4,6 +4,7 @@
 
 #include "OffscreenGl.h"
 
+#include "app/GameFiles.h"
 #include "platform/desktop/GlTextures.h"
 #include "platform/desktop/UiRenderer.h"
 #include "platform/ui/Button.h"
@@ -40,7 +41,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        ASSERT_TRUE(ui.init());
+        ASSERT_TRUE(ui.init(GameFiles::findFont(GameFiles::binaryDir()).found));
 
         resize(W, H);
         hud = &canvas("HUD");

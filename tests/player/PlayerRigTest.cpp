@@ -1,4 +1,5 @@
 // The look camera and the movement stick as the demo level wires them.
+#include "ShippedCatalog.h"
 #include "level/UIcontrol.h"
 #include "menu/Checkslidervalue.h"
 #include "platform/core/Engine.h"
@@ -17,13 +18,14 @@
 #include <memory>
 
 using namespace zeph;
+using zeph::test::shippedCatalog;
 
 TEST(PlayerRig, TheDemoLevelLooksByDragsAndWalksByTheStick) {
     Log::setEcho(false);
     PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     Engine engine;
     ScriptedInput& script = ScriptedInput::install();
-    buildTestLevel(engine, {});
+    buildTestLevel(engine, shippedCatalog(), {});
     engine.runFrames(2);
 
     CameraControllesAssaults* look = CameraControllesAssaults::myScript;

@@ -50,10 +50,6 @@ bool isSpace(char32_t c) {
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
-std::string FontAtlas::defaultPath() {
-    return ZEPHRALLO_FONT;
-}
-
 bool FontAtlas::load(const std::string& path) {
     glyphs_.clear();
     pixels_.clear();

@@ -31,9 +31,6 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // The game's font file (DejaVu Sans).
-    static std::string defaultPath();
-
     // Reads a TrueType file and bakes the atlas; false (with a log line) when the file is missing or is
     // no font. A failed load leaves the atlas empty.
     bool load(const std::string& path);

@@ -442,7 +442,7 @@ struct GlRenderer::State {
 GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::init() {
+bool GlRenderer::init(const std::string& fontPath) {
     std::string error;
     if (!s_->world.build(worldVertex, worldFragment, error)) {
         Log::error("GlRenderer: the world program does not build: " + error);
@@ -453,7 +453,7 @@ bool GlRenderer::init() {
         return false;
     }
     glGenVertexArrays(1, &s_->emptyVao);
-    s_->uiReady = s_->ui.init();
+    s_->uiReady = s_->ui.init(fontPath);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // fog and sky, its image filters; cameras with a target texture draw into it first), the meshes of the
 // scene's renderers made in code, then the interface through UiRenderer.
 #include <memory>
+#include <string>
 
 namespace zeph {
 
@@ -14,8 +15,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the programs and builds the meshes; false (with a log line) when that fails.
-    bool init();
+    // Compiles the programs and builds the meshes; false (with a log line) when that fails. The interface's
+    // texts are drawn with the TrueType font `fontPath`; when that does not load, the interface is left out.
+    bool init(const std::string& fontPath);
     // One frame into the default framebuffer of `width` x `height` pixels.
     void drawFrame(int width, int height);
 

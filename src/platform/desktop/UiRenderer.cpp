@@ -360,7 +360,7 @@ struct UiRenderer::State {
 UiRenderer::UiRenderer() : s_(std::make_unique<State>()) {}
 UiRenderer::~UiRenderer() = default;
 
-bool UiRenderer::init() {
+bool UiRenderer::init(const std::string& fontPath) {
     State& s = *s_;
     if (s.program.valid()) return s.ready; // tried already
     std::string error;
@@ -372,7 +372,7 @@ bool UiRenderer::init() {
     s.program.use();
     s.program.set("uTex", 0);
 
-    if (!s.font.load(FontAtlas::defaultPath())) {
+    if (!s.font.load(fontPath)) {
         Log::error("UiRenderer: texts cannot be drawn without the font");
         return false;
     }

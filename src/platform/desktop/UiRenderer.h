@@ -3,6 +3,7 @@
 // (sprite, colour, fill amount, alpha of the canvas groups above them) and texts (DejaVu Sans through
 // stb_truetype), batched into few draw calls. Needs a current OpenGL ES 3.0 context.
 #include <memory>
+#include <string>
 
 namespace zeph {
 
@@ -13,8 +14,9 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Compiles the programs and builds the font atlas; false (with a log line) when that fails.
-    bool init();
+    // Compiles the programs and builds the font atlas from the TrueType file `fontPath`; false (with a log
+    // line) when that fails.
+    bool init(const std::string& fontPath);
     // The interface for a screen of `width` x `height` pixels (origin bottom-left).
     // Draws into the bound framebuffer and sets the viewport to it; depth test and face culling are off
     // while it draws and are left as they were.
