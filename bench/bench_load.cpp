@@ -17,7 +17,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMesh.h"
-#include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
 #include "scenes/LevelData.h"
 #include "scenes/SceneCatalog.h"
@@ -69,7 +68,6 @@ struct LoadTimes {
 // One load of the level's scene in a fresh engine, as the menu starts a level: the level number and gun
 // left in the process-wide values, then the scene of its theme.
 LoadTimes loadOnce(const zeph::GameCatalog& catalog, const zeph::LevelData& level, const std::string& scene) {
-    zeph::PreferenceStore::installGlobal(std::make_unique<zeph::PreferenceStore>(":memory:"));
     zeph::Random::seed(1);
     zeph::playercontroller::cameFromMenu = true;
     zeph::LevelSelection::levelNumber = level.level;

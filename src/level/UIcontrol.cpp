@@ -52,6 +52,7 @@ UIcontrol::UIcontrol() {
 
 void UIcontrol::awake() {
     Obj = this;
+    coinsSubscription_ = OnCoinsChanged.subscribe([this](int) { UpdateCoinsText(); });
     Noofenemieskilled = 0;
     CheckCrouch = false;
     Enableshoot = false;
@@ -89,6 +90,8 @@ void UIcontrol::update() {
 
 void UIcontrol::onDestroy() {
     if (Obj == this) Obj = nullptr;
+    OnCoinsChanged.unsubscribe(coinsSubscription_);
+    coinsSubscription_ = 0;
 }
 
 void UIcontrol::references(RefList& refs) {

@@ -1,5 +1,7 @@
 #include "scenes/HudBuilder.h"
 
+#include "content/GameSounds.h"
+
 #include "level/FollowPlayerCam.h"
 #include "level/MiniMapController.h"
 #include "level/Tutorial.h"
@@ -345,6 +347,11 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     source.loop = true;
     ui.Ambiencesource = &source;
     return rig;
+}
+
+void setAmbience(const HudRig& hud, const std::string& theme) {
+    AudioSource* source = hud.hud ? hud.hud->Ambiencesource.get() : nullptr;
+    if (source) source->clip = AudioClip::make("Ambience", 30.0f, GameSounds::ambience(theme));
 }
 
 } // namespace zeph

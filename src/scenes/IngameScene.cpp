@@ -129,6 +129,7 @@ private:
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
+        setAmbience(hud_, theme_.name);
         tutorial();
     }
 
@@ -148,16 +149,16 @@ private:
     // Leaves, snow and dust around the hunter's head; the body shows the one of this scene.
     void weather() {
         auto* body = rig_.body->get<playercontroller>();
-        auto make = [&](const char* name) {
+        auto make = [&](const char* name, const char* mesh) {
             SceneObject& w = e_.createObject(name, rig_.camera);
             w.transform().setLocalPosition({0.0f, 3.0f, 6.0f});
-            w.add<Renderer>(Material{"Particles", glm::vec4(1.0f)}).mesh = name;
+            w.add<Renderer>(Material{"Particles", glm::vec4(1.0f)}).mesh = mesh;
             w.setActive(false);
             return &w;
         };
-        SceneObject* leaves = make("Leaves");
-        SceneObject* snow = make("Snow");
-        SceneObject* dust = make("Dust");
+        SceneObject* leaves = make("Leaves", "LeafFall");
+        SceneObject* snow = make("Snow", "SnowFall");
+        SceneObject* dust = make("Dust", "DustFall");
         if (body) {
             body->forestParticle = leaves;
             body->snowParticle = snow;

@@ -88,7 +88,9 @@ private:
         auto& source = g.add<NavMeshSource>();
         source.grid = grid;
         g.add<HeightFieldCollider>(grid);
-        g.add<Renderer>(Material{"Terrain", {0.35f, 0.5f, 0.25f, 1.0f}});
+        auto& look = g.add<Renderer>(Material{"Terrain", {0.35f, 0.5f, 0.25f, 1.0f}});
+        look.mesh = "Terrain";
+        look.meshSource = grid;
     }
 
     // A free spot away from the start, the escape point and the running lane.
@@ -112,7 +114,9 @@ private:
             block.walkable = false;
             block.size = {1.2f, 8.0f, 1.2f};
             block.center = {0.0f, 4.0f, 0.0f};
-            t.add<Renderer>(Material{"Standard", {0.2f, 0.4f, 0.15f, 1.0f}});
+            auto& look = t.add<Renderer>(Material{"Standard", {0.2f, 0.4f, 0.15f, 1.0f}});
+            look.mesh = "Tree";
+            look.meshSize = {0.4f, 8.0f, 0.4f};
         }
         SceneObject& rocks = object("Rocks");
         for (int i = 0; i < 30; ++i) {
@@ -124,13 +128,16 @@ private:
             block.walkable = false;
             block.size = size;
             block.center = {0.0f, size.y * 0.5f, 0.0f};
-            r.add<Renderer>(Material{"Standard", {0.5f, 0.5f, 0.5f, 1.0f}});
+            auto& look = r.add<Renderer>(Material{"Standard", {0.5f, 0.5f, 0.5f, 1.0f}});
+            look.mesh = "Rock";
+            look.meshSize = size;
+            look.meshCenter = {0.0f, size.y * 0.5f, 0.0f};
         }
     }
 
     void markers() {
         startPoint_ = &marker("StartPoint", startAt_);
-        startPoint_->add<Renderer>();
+        startPoint_->add<Renderer>().mesh = "Marker";
         escape_ = &marker("EscapePoint", escapeAt_);
     }
 
@@ -151,6 +158,7 @@ private:
 
     void hud() {
         HudRig hud = buildHud(e_, rig_, joystick_);
+        setAmbience(hud, "forest");
         mapIcon_ = hud.mapIcon;
         hud.hud->LevelRewardvalues = {100, 150}; // the demo's two levels pay as the game's first two
     }

@@ -185,7 +185,6 @@ bool overlap(const Rect& a, const Rect& b) {
 // topmost element at its centre, so a finger there reaches it.
 void expectControlsReachable(int levelNumber, const std::vector<std::string>& names) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
     Engine engine;
     buildTestLevel(engine, shippedCatalog(), {.seed = 4, .level = levelNumber, .spawner = false});

@@ -34,7 +34,6 @@ void quiet() {
     Log::setEcho(false);
     Log::clear();
     Random::seed(5u);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
 }
 

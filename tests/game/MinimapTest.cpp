@@ -302,7 +302,6 @@ TEST(MinimapTeardown, OwnersOlderThanThePanelGoWithTheScene) {
 
 TEST(DemoLevelDressing, FogAtStartAndTheMinimapShownWithPlay) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
     Engine engine;
     buildTestLevel(engine, shippedCatalog(), {.seed = 3});

@@ -18,7 +18,6 @@ namespace {
 void quiet() {
     Log::setEcho(false);
     Log::clear();
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
 }
 

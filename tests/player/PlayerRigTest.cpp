@@ -6,7 +6,6 @@
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Virtualjoystick.h"
 #include "player/genericShooter.h"
@@ -22,7 +21,6 @@ using zeph::test::shippedCatalog;
 
 TEST(PlayerRig, TheDemoLevelLooksByDragsAndWalksByTheStick) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     Engine engine;
     ScriptedInput& script = ScriptedInput::install();
     buildTestLevel(engine, shippedCatalog(), {});

@@ -14,7 +14,6 @@ namespace {
 
 TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     playercontroller::cameFromMenu = false;
     Engine engine;
     buildTestLevel(engine, shippedCatalog(), {});
@@ -54,7 +53,6 @@ TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
 
 TEST(WeaponRig, TheSceneGunNumberPicksTheGunInHand) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     playercontroller::cameFromMenu = false;
     SceneSettings::gun = 4; // one-based: slot 3, an assault rifle
     Engine engine;

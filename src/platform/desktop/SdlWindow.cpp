@@ -1,6 +1,6 @@
 #include "platform/desktop/SdlWindow.h"
 
-#include "platform/desktop/LeakCheckedLibraries.h"
+#include "platform/gles/LeakCheckedLibraries.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,5 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteConnection.h"
 #include "platform/storage/SqliteStatement.h"
@@ -306,21 +307,13 @@ std::vector<std::pair<std::string, std::string>> PreferenceStore::all() const {
     return out;
 }
 
-namespace {
-std::unique_ptr<PreferenceStore>& installed() {
-    static std::unique_ptr<PreferenceStore> store;
-    return store;
-}
-} // namespace
-
 PreferenceStore& PreferenceStore::global() {
-    auto& store = installed();
-    if (!store) store = std::make_unique<PreferenceStore>(":memory:");
-    return *store;
+    return EngineContext::current().get<PreferenceStore>(
+        [] { return std::make_unique<PreferenceStore>(":memory:"); });
 }
 
 void PreferenceStore::installGlobal(std::unique_ptr<PreferenceStore> store) {
-    installed() = std::move(store);
+    EngineContext::current().set(std::move(store));
 }
 
 } // namespace zeph
