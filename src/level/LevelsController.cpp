@@ -4,6 +4,7 @@
 #include "animals/AnimalController.h"
 #include "level/AiAttack.h"
 #include "level/UIcontrol.h"
+#include "level/VictimBehaviour.h"
 #include "level/WaveDisplayPatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
@@ -189,13 +190,16 @@ void LevelsController::tick() {
         if (hud && hud->timeerText) hud->timeerText->text = timerFormatted;
         return;
     }
+    // Once an outcome page is open, or the victim has died and its fail page is on the way, time running
+    // out decides nothing more: no success or time-up message goes over the fail page.
+    if (hud && (hud->isLevelFail || hud->isLevelComplete)) return;
     if (isSaveVictimLevel) {
+        if (VictimBehaviour* victim = VictimBehaviour::_instance; victim && victim->isDead) return;
         if (hud) hud->callLater("ShowLevelComplete", 2.0f);
         startTimer = false;
         if (hud) hud->ShootTextHelp("Congratulations!! You Saved Victim !", 3.0f);
         return;
     }
-    if (hud && hud->isLevelFail) return;
     Log::info("Time UP");
     if (hud) hud->callLater("ShowLevelFail", 2.0f);
     startTimer = false;

@@ -80,6 +80,7 @@ void VictimBehaviour::references(RefList& refs) {
 }
 
 void VictimBehaviour::VictimDead() {
+    isDead = true; // bitten to death or shot: either way the victim is not saved any more
     if (victimAnim) victimAnim->setTrigger("Dead");
     if (UIcontrol* hud = UIcontrol::Obj) hud->callLater("ShowLevelFail", 2.5f);
 }

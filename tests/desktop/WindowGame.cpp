@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
 extern char** environ;
 
 namespace zeph {
@@ -34,18 +32,14 @@ std::string WindowGame::script(const std::string& name) {
 WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::string& videoDriver) {
     std::vector<std::string> all{ZEPHRALLO_BINARY, "--quiet", "--data-dir", (dir_ / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
-    // The test's own settings replace those of the same name; Mesa's own leaks are not the game's.
+    // The test's own settings replace those of the same name; the sanitizers' settings (the leak check and
+    // its suppressions for Mesa's driver) pass through as they are.
     // An empty driver is a machine with no display at all: no driver named, no X or Wayland display.
     std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
     if (!videoDriver.empty()) env.push_back("SDL_VIDEODRIVER=" + videoDriver);
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    if (const char* a = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + a;
-    env.push_back(asan);
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
-        if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
-            kv.rfind("ASAN_OPTIONS=", 0) == 0)
-            continue;
+        if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
         if (videoDriver.empty() && (kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0))
             continue;
         env.push_back(kv);

@@ -66,9 +66,11 @@ TEST(WindowRun, PlaysInTheWindowForTheGivenSecondsAndPrintsTheFrameFigures) {
 
 TEST(WindowRun, AScriptPlaysInTheWindowWithItsResult) {
     WindowGame w;
-    const std::string script =
-        (fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts/demo_scope_in_and_out.scenario").string();
-    WindowGameRun r = w.run({"--scene", "TestLevel", "--seed", "4", "--script", script, "--stats"});
+    // The scope in and out, as a player taps it: the headless tests play the shipped scripts.
+    fs::path script = w.dir() / "scope.scenario";
+    std::ofstream(script) << "wait 1\nexpect remaining == 5\ntap Zoombtn\nwait 1.5\nexpect fov < 46\n"
+                             "tap Zoombtn\nwait 1.5\nexpect fov > 64\n";
+    WindowGameRun r = w.run({"--scene", "TestLevel", "--script", script.string(), "--stats"});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_TRUE(r.saidOut("scenario passed")) << r.out;
     EXPECT_TRUE(r.saidOut("Zephrallo in a window")) << r.out;

@@ -7,6 +7,7 @@
 #include "level/GameManager.h"
 #include "level/VictimBehaviour.h"
 #include "platform/render/RenderSettings.h"
+#include "state/GameEnum.h"
 
 #include <functional>
 
@@ -386,6 +387,72 @@ TEST(LevelTimer, TimeUpAfterTheLevelFailedDoesNothingAndStopsTheSpawner) {
         world.step(2.1f);
         EXPECT_EQ(Log::contains("Time UP"), !failedBefore);
         EXPECT_EQ(spawner->enabled(), failedBefore);
+    }
+}
+
+// A level lost another way before its time runs out: the time-up step leaves the fail page as it is, with no
+// success or time-up message over it, no complete page and no reward. A victim bitten to death dies after
+// one second and a shot one at once, each with its fail page 4 s later; the player's death opens the page
+// 1.5 s later.
+TEST(LevelTimer, TimeRunningOutAfterTheLevelIsLostChangesNothing) {
+    enum class Loss { victimBitten, victimShot, playerDied };
+    struct Case {
+        const char* label;
+        Loss loss;
+        int limit; // time is up this many seconds plus one after play starts
+    };
+    const Case cases[] = {
+        {"rescue level: the victim is bitten to death, its fail page opens, then time is up",
+         Loss::victimBitten, 6},
+        {"rescue level: the victim is bitten to death, time is up before its fail page opens",
+         Loss::victimBitten, 2},
+        {"rescue level: the player shoots the victim, time is up before its fail page opens",
+         Loss::victimShot, 2},
+        {"time-based level: the player dies, the fail page opens, then time is up", Loss::playerDied, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool rescue = c.loss != Loss::playerDied;
+        WorldOptions options;
+        options.gameHud = true;
+        TestWorld world(options);
+        playercontroller::cameFromMenu = true;
+        LevelSelection::levelNumber = 1;
+        world.body->currentLevel = 1;
+        world.hud->LevelRewardvalues = {350};
+        Waves waves(world, {2}, [&](LevelsController& l) {
+            l.isTimeBasedLevel = true;
+            l.isSaveVictimLevel = rescue;
+            if (rescue) l.totalTaregts = 2;
+            l.timeToComplete = c.limit;
+        });
+        VictimRig victim;
+        if (rescue) victim = makeVictim(world, {0.0f, 0.0f, 55.0f});
+        if (c.loss == Loss::victimBitten) {
+            victim.bar->setFillAmount(0.05f);
+            standingPredator(world, 1.0f, 55.0f);
+        }
+        world.hud->StartGame();
+        world.step(0.5f);
+        if (c.loss == Loss::victimShot) victim.object->send("VictimDead"); // as the shot does
+        if (c.loss == Loss::playerDied) world.body->onplayerdamage.raise(100.0f);
+        world.step(static_cast<float>(c.limit) + 8.5f);
+
+        if (rescue) {
+            EXPECT_TRUE(victim.victim->isDead);
+        }
+        EXPECT_TRUE(world.hud->isLevelFail);
+        EXPECT_FALSE(world.hud->isLevelComplete);
+        EXPECT_EQ(world.hudText("HeadingText").text, "Level Fail");
+        EXPECT_EQ(world.hudText("TotalRewardText").text, "0");
+        EXPECT_NE(world.hud->helpText->text, "Congratulations!! You Saved Victim !");
+        EXPECT_NE(world.hud->helpText->text, "Time Up !!!");
+        EXPECT_FALSE(Log::contains("Time UP"));
+        EXPECT_EQ(Log::count("Level Fail Page:"), 1);
+        EXPECT_EQ(Log::count("Show levelcomplete page..."), 0);
+        EXPECT_EQ(Log::count("Level outcome already shown"), 0) << "no other page was asked for";
+        EXPECT_EQ(PreferenceStore::global().getInt(GameEnum::totalCoins, 0), 0);
+        EXPECT_FALSE(GameEnum::currentLevel.exists());
     }
 }
 

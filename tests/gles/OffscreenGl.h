@@ -2,6 +2,8 @@
 // An OpenGL ES 3.0 context on SDL's offscreen driver for the renderer tests: a hidden window, opened once per
 // test suite and closed after it. `window` and `context` stay null when no context can be made (the tests
 // then fail with SDL's reason).
+#include "platform/gles/LeakCheckedLibraries.h"
+
 #include <SDL2/SDL.h>
 
 namespace zeph::test {
@@ -25,6 +27,7 @@ struct OffscreenGl {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) context = SDL_GL_CreateContext(window);
+        if (context) LeakCheckedLibraries::keepLoaded();
     }
 
     static void close() {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 using zeph::test::GameRun;
 using zeph::test::slurp;
 
-fs::path shippedScript(const std::string& name) {
-    return fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts" / name;
+fs::path scriptsFolder() {
+    return fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts";
 }
 
 // The command-line flags a shipped script is played with: its "# options:" line (none without one).
@@ -247,91 +248,87 @@ TEST_F(ScenarioEndToEnd, EveryRunEndsWithTheOutcomeTheCoinsAndTheHighestOpenLeve
     EXPECT_TRUE(demo.saidOut("  outcome playing, coins 0, currentlevel ")) << demo.out;
 }
 
-TEST_F(ScenarioEndToEnd, ShippedScriptsPass) {
-    fs::path folder = fs::path(ZEPHRALLO_SOURCE_DIR) / "tests/scenario/scripts";
-    int played = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".scenario") continue;
-        ++played;
-        GameRun r = playShipped(entry.path());
-        EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.err;
-    }
-    EXPECT_GT(played, 0) << "no scripts in " << folder;
-}
+// ---- the shipped scripts, each played once ----
 
-// ---- the shipped scripts that play the demo level through its HUD ----
-
-// Each script passes with its options, and said so; on a failure the game's output is shown.
-class ShippedScript : public ScenarioEndToEnd {
-protected:
-    GameRun expectPasses(const std::string& name) {
-        fs::path path = shippedScript(name);
-        EXPECT_TRUE(fs::is_regular_file(path)) << path;
-        GameRun r = playShipped(path);
-        EXPECT_EQ(r.code, 0) << name << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err;
-        EXPECT_TRUE(r.saidOut("scenario passed")) << r.out;
-        return r;
-    }
+// Every script of the folder with the summary its run ends with: the outcome, the coins and the highest
+// open level. Each passes with its own options and a fresh data folder.
+struct Shipped {
+    const char* script; // the file in tests/scenario/scripts, without ".scenario"
+    const char* plays;  // what it shows, for whoever reads a failure
+    const char* summary;
 };
 
-TEST_F(ShippedScript, AHeadShotKillsATarget) {
-    expectPasses("demo_head_shot.scenario");
+const Shipped shippedScripts[] = {
+    // the demo level through its HUD, one control at a time
+    {"demo_level_start", "the demo level as it starts", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_look_around", "a look drag turns the view", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_head_shot", "a head shot kills a target", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_walk_with_stick", "the stick walks the player", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_scope_in_and_out", "the scope zooms in and out", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_empty_and_reload", "an emptied magazine reloads from the reserve",
+     "outcome playing, coins 0, currentlevel 0"},
+    {"demo_final_bullet", "the last target falls to the final bullet and the level completes",
+     "outcome complete, coins 150, currentlevel 1"},
+    {"demo_crouch_and_jump", "jump while crouched stands up first",
+     "outcome playing, coins 0, currentlevel 0"},
+    {"demo_side_steps", "the arrows side-step within reach", "outcome playing, coins 0, currentlevel 1"},
+    // each kind of level to its outcome: a win pays the level's coins and opens the next, a loss nothing
+    {"level01_complete", "level 1 through the tutorial", "outcome complete, coins 100, currentlevel 2"},
+    {"level02_running_loop_complete", "the running loop won with the arrows",
+     "outcome complete, coins 150, currentlevel 2"},
+    {"level05_triggered_complete", "the triggered level won with the stick to each next wave",
+     "outcome complete, coins 300, currentlevel 2"},
+    {"level06_rescue_complete", "the victim kept alive until time is up",
+     "outcome complete, coins 350, currentlevel 2"},
+    {"level01_fail_escape", "a target escapes", "outcome fail, coins 0, currentlevel 1"},
+    {"level04_fail_time", "time runs out", "outcome fail, coins 0, currentlevel 1"},
+    {"level06_fail_victim_death", "the victim dies", "outcome fail, coins 0, currentlevel 1"},
+    {"level07_fail_player_death", "the player dies", "outcome fail, coins 0, currentlevel 1"},
+};
+
+void PrintTo(const Shipped& s, std::ostream* os) {
+    *os << s.script;
 }
 
-TEST_F(ShippedScript, TheStickWalksThePlayer) {
-    expectPasses("demo_walk_with_stick.scenario");
+class ShippedScript : public ScenarioEndToEnd, public ::testing::WithParamInterface<Shipped> {};
+
+TEST_P(ShippedScript, PassesAndEndsWithItsSummary) {
+    const Shipped& s = GetParam();
+    const fs::path path = scriptsFolder() / (std::string(s.script) + ".scenario");
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    GameRun r = playShipped(path);
+    EXPECT_EQ(r.code, 0) << s.plays << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err;
+    EXPECT_TRUE(r.saidOut("scenario passed")) << r.out;
+    EXPECT_TRUE(r.saidOut("\n  " + std::string(s.summary) + "\n")) << s.plays << "\n" << r.out;
 }
 
-TEST_F(ShippedScript, TheScopeZoomsInAndOut) {
-    expectPasses("demo_scope_in_and_out.scenario");
-}
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScript, ::testing::ValuesIn(shippedScripts),
+                         [](const ::testing::TestParamInfo<Shipped>& info) {
+                             return std::string(info.param.script);
+                         });
 
-TEST_F(ShippedScript, AnEmptiedMagazineReloadsFromTheReserve) {
-    expectPasses("demo_empty_and_reload.scenario");
-}
+// A script added to the folder plays only once it has a row above, and a row plays only a script that is
+// there.
+TEST(ShippedScripts, TheTableListsEveryScriptOfTheFolderAndNothingElse) {
+    std::vector<std::string> inFolder;
+    for (const auto& entry : fs::directory_iterator(scriptsFolder()))
+        if (entry.path().extension() == ".scenario") inFolder.push_back(entry.path().stem().string());
+    std::vector<std::string> listed;
+    for (const Shipped& s : shippedScripts)
+        listed.emplace_back(s.script);
+    std::sort(inFolder.begin(), inFolder.end());
+    std::sort(listed.begin(), listed.end());
 
-TEST_F(ShippedScript, TheLastTargetFallsToTheFinalBulletAndTheLevelCompletes) {
-    expectPasses("demo_final_bullet.scenario");
-}
-
-TEST_F(ShippedScript, JumpWhileCrouchedStandsUpFirst) {
-    expectPasses("demo_crouch_and_jump.scenario");
-}
-
-TEST_F(ShippedScript, TheArrowsSideStepWithinReach) {
-    expectPasses("demo_side_steps.scenario");
-}
-
-// ---- the shipped scripts that play each kind of level to its outcome ----
-
-TEST_F(ShippedScript, LevelOneIsCompletedThroughTheTutorialForItsCoinsAndTheNextLevel) {
-    GameRun r = expectPasses("level01_complete.scenario");
-    EXPECT_TRUE(r.saidOut("outcome complete, coins 100, currentlevel 2")) << r.out;
-}
-
-// The other kinds of level won through their own controls: the arrows, and the stick to each next wave.
-TEST_F(ShippedScript, TheRunningLoopAndTheTriggeredLevelsAreWonForTheirCoins) {
-    struct Case {
-        const char* script;
-        const char* summary;
-    };
-    for (const Case& c :
-         {Case{"level02_running_loop_complete.scenario", "outcome complete, coins 150, currentlevel 2"},
-          Case{"level05_triggered_complete.scenario", "outcome complete, coins 300, currentlevel 2"}}) {
-        SCOPED_TRACE(c.script);
-        GameRun r = expectPasses(c.script);
-        EXPECT_TRUE(r.saidOut(c.summary)) << r.out;
-    }
-}
-
-// Each way to lose pays nothing and opens nothing.
-TEST_F(ShippedScript, LevelsAreLostByEveryRoadToFailure) {
-    for (const char* name : {"level01_fail_escape.scenario", "level04_fail_time.scenario",
-                             "level07_fail_player_death.scenario", "level06_fail_victim_death.scenario"}) {
-        SCOPED_TRACE(name);
-        GameRun r = expectPasses(name);
-        EXPECT_TRUE(r.saidOut("outcome fail, coins 0, currentlevel 1")) << r.out;
-    }
+    std::vector<std::string> unlisted, absent;
+    std::set_difference(inFolder.begin(), inFolder.end(), listed.begin(), listed.end(),
+                        std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), inFolder.begin(), inFolder.end(),
+                        std::back_inserter(absent));
+    EXPECT_TRUE(unlisted.empty()) << "scripts without a row in shippedScripts: "
+                                  << testing::PrintToString(unlisted);
+    EXPECT_TRUE(absent.empty()) << "rows without a script in " << scriptsFolder() << ": "
+                                << testing::PrintToString(absent);
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "a script listed twice";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/desktop/SdlWindow.h"
 
+#include "platform/gles/LeakCheckedLibraries.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -67,6 +69,7 @@ bool SdlWindow::open(const Settings& settings) {
         close();
         return false;
     }
+    LeakCheckedLibraries::keepLoaded();
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
         error_ = std::string("the OpenGL ES context cannot be made current: ") + SDL_GetError();
         close();
