@@ -336,6 +336,7 @@ struct PairFilter : btOverlapFilterCallback {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int layerMask;
     Collider* collider = nullptr;
+    int accepted = 0; // hits taken, so that the caller sees which object gave the nearest
     RayCallback(const btVector3& from, const btVector3& to, int mask)
         : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
@@ -351,9 +352,97 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         Collider* c = colliderAt(r.m_collisionObject, child);
         if (!c || !inMask(c->object().layer, layerMask)) return m_closestHitFraction;
         collider = c;
+        ++accepted;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+
+// An object whose bounds the ray crosses: how far along the ray it starts (metres) and where the
+// broadphase met it.
+struct RayCandidate {
+    btScalar entry;
+    int order;
+    btCollisionObject* object;
+};
+
+// Bounds are widened by this much before a candidate is kept or the search stops, so that rounding in
+// the box test never drops an object whose shape the ray does touch.
+constexpr btScalar rayBoundsSlack = 0.01f;
+
+// Collects, from the broadphase, the objects a ray may hit, with the distance at which the ray enters
+// each one's current bounds. The tree walk is Bullet's own, set up as its world's ray test sets it up.
+struct RayCandidates : btBroadphaseRayCallback {
+    const RayCallback& filter;
+    btVector3 from;
+    std::vector<RayCandidate>& out;
+    int seen = 0;
+
+    RayCandidates(const RayCallback& f, const btVector3& rayFrom, const btVector3& rayTo,
+                  std::vector<RayCandidate>& list)
+        : filter(f), from(rayFrom), out(list) {
+        btVector3 dir = rayTo - rayFrom;
+        dir.normalize();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] =
+                dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(rayTo - rayFrom);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const int order = seen++;
+        if (!filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        // Where the object is now: a dynamic body's leaf in the tree may still hold its pose of the last
+        // step, and it is tested where it is now.
+        btVector3 bounds[2];
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), bounds[0], bounds[1]);
+        const btVector3 slack(rayBoundsSlack, rayBoundsSlack, rayBoundsSlack);
+        bounds[0] -= slack;
+        bounds[1] += slack;
+        btScalar entry = 0;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, entry, 0, m_lambda_max)) return true;
+        out.push_back({std::max(entry, btScalar(0)), order, o});
+        return true;
+    }
+};
+
+// The result of Bullet's btCollisionWorld::rayTest, for less. That test runs the narrow phase on every
+// object whose leaf the ray crosses, over the ray's whole length, in the order of the tree; a long ray
+// across a herd tests every animal on the way, even those behind the one it hits. Here the same objects
+// are tested nearest first, and the search stops at the first one that starts beyond the nearest hit.
+// Bullet keeps the first of equally near hits in its order; so does this: a hit as near as the nearest
+// one so far replaces it when its object came earlier in the tree's order.
+void nearestAlong(btBroadphaseInterface& broadphase, std::vector<RayCandidate>& candidates,
+                  const btVector3& from, const btVector3& to, RayCallback& cb) {
+    candidates.clear();
+    RayCandidates collect(cb, from, to, candidates);
+    broadphase.rayTest(from, to, collect);
+    std::sort(candidates.begin(), candidates.end(), [](const RayCandidate& a, const RayCandidate& b) {
+        return a.entry < b.entry || (a.entry == b.entry && a.order < b.order);
+    });
+    btTransform rayFrom, rayTo;
+    rayFrom.setIdentity();
+    rayFrom.setOrigin(from);
+    rayTo.setIdentity();
+    rayTo.setOrigin(to);
+    const btScalar length = collect.m_lambda_max;
+    int winner = -1;
+    for (const RayCandidate& c : candidates) {
+        if (cb.hasHit() && c.entry > cb.m_closestHitFraction * length + rayBoundsSlack) break;
+        const btScalar kept = cb.m_closestHitFraction;
+        const bool earlier = cb.hasHit() && c.order < winner;
+        if (earlier) cb.m_closestHitFraction = std::nextafter(kept, btScalar(2));
+        const int before = cb.accepted;
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, c.object, c.object->getCollisionShape(),
+                                        c.object->getWorldTransform(), cb);
+        if (cb.accepted != before)
+            winner = c.order;
+        else if (earlier)
+            cb.m_closestHitFraction = kept;
+    }
+}
 
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
@@ -385,6 +474,7 @@ struct PhysicsWorld::Bullet {
     PairFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<const btCollisionObject*> touched; // scratch for character overlaps
+    std::vector<RayCandidate> rayCandidates;       // scratch for ray casts
 
     Bullet() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -954,7 +1044,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RayHit& hi
     RayCallback cb(from, to, layerMask);
     // The default ray test against convex shapes is off by millimetres; the GJK cast is exact enough to aim.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    bt_->world.rayTest(from, to, cb);
+    nearestAlong(bt_->broadphase, bt_->rayCandidates, from, to, cb);
     if (!cb.hasHit() || !cb.collider) return false;
     hit.collider = cb.collider;
     hit.object = &cb.collider->hitObject();
