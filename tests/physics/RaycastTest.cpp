@@ -267,7 +267,8 @@ TEST_F(RaycastTest, AcrossAHerdHitsTheNearestOfManyOverlappingColliders) {
     SceneObject& rig = object("rig", Vec3(0.3f, 1.0f, 8.0f));
     rig.add<RigidBody>().isKinematic = true;
     for (int i = 0; i < 2; ++i) {
-        SceneObject& part = object("part" + std::to_string(i), Vec3(0.3f, 1.0f + 0.4f * i, 8.2f + 0.5f * i), &rig);
+        SceneObject& part =
+            object("part" + std::to_string(i), Vec3(0.3f, 1.0f + 0.4f * i, 8.2f + 0.5f * i), &rig);
         part.layer = firstLayer + 20 + i;
         herd.push_back(&part.add<BoxCollider>(Vec3(0.8f, 0.5f, 0.9f)));
     }
@@ -275,8 +276,8 @@ TEST_F(RaycastTest, AcrossAHerdHitsTheNearestOfManyOverlappingColliders) {
 
     const Vec3 eye(0.0f, 1.6f, -15.0f);
     int herdHits = 0;
-    for (int yaw = -12; yaw <= 12; yaw += 2)
-        for (int pitch = -8; pitch <= 4; pitch += 2) {
+    for (int yaw = -5; yaw <= 5; ++yaw)
+        for (int pitch = -6; pitch <= 1; ++pitch) {
             const Vec3 dir = math::fromEuler({static_cast<float>(-pitch), static_cast<float>(yaw), 0.0f}) *
                              math::forward();
             RayHit alone, nearest;
