@@ -655,6 +655,7 @@ struct NavMeshData {
     int polygons = 0;
     Vec3 bmin{0.0f}, bmax{0.0f};
     float diagonal = 0.0f;
+    float climb = 0.0f; // metres, the tiles' walkable climb
 
     // Scratch shared by every query (one thread).
     std::array<dtPolyRef, maxPathPolys> path{};
@@ -856,6 +857,7 @@ bool NavMesh::bake() {
     data->bmin = toVec(cfg.bmin);
     data->bmax = toVec(cfg.bmax);
     data->diagonal = glm::length(data->bmax - data->bmin);
+    data->climb = st.agentMaxClimb;
     data_ = std::move(data);
     ++generation_;
 
@@ -880,13 +882,28 @@ bool NavMesh::nearest(const Vec3& p, const Vec3& halfExtents, Vec3& out, std::ui
         if (p[a] + half[a] < data_->bmin[a] || p[a] - half[a] > data_->bmax[a]) return false;
     dtPolyRef r = 0;
     float pt[3];
-    if (dtStatusFailed(data_->query->findNearestPoly(&p.x, &half.x, &data_->filter, &r, pt)) || r == 0)
+    // Detour measures every polygon in the box, and a box of 100 m holds much of the mesh while the
+    // nearest point is usually a few metres off: look in smaller boxes first. A polygon outside a box
+    // of half size h lies farther than h, or, when the point is over it, farther in height than h; Detour
+    // scores the latter by the height less the climb. So a point found in the smaller box nearer than
+    // h less the climb is the nearest in the whole box too, and the same one: the smaller box visits
+    // its polygons in the same order.
+    const float smallest = std::min({half.x, half.y, half.z});
+    bool found = false;
+    for (float box = 4.0f; !found && box < 0.5f * smallest; box *= 2.0f) {
+        const Vec3 h = half * (box / smallest);
+        if (dtStatusFailed(data_->query->findNearestPoly(&p.x, &h.x, &data_->filter, &r, pt)) || r == 0)
+            continue;
+        found = glm::length(toVec(pt) - p) + data_->climb + 0.01f <= box;
+    }
+    if (!found &&
+        (dtStatusFailed(data_->query->findNearestPoly(&p.x, &half.x, &data_->filter, &r, pt)) || r == 0))
         return false;
     // Detour may answer with a polygon that only reaches into the box with its bounds.
-    const Vec3 found = toVec(pt);
+    const Vec3 at = toVec(pt);
     for (int a = 0; a < 3; ++a)
-        if (std::fabs(found[a] - p[a]) > half[a] + 1e-3f) return false;
-    out = found;
+        if (std::fabs(at[a] - p[a]) > half[a] + 1e-3f) return false;
+    out = at;
     ref = r;
     return true;
 }

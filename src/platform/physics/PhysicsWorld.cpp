@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -408,15 +409,78 @@ struct RayCandidates : btBroadphaseRayCallback {
     }
 };
 
+// What Bullet's world ray test does with a height field's triangles: the hit goes to the result with
+// the normal in world space. The fraction is of the whole ray, whichever part of it is walked.
+struct HeightFieldHits : btTriangleRaycastCallback {
+    RayCallback& result;
+    const btCollisionObject* object;
+    btMatrix3x3 basis;
+    HeightFieldHits(const btVector3& fromLocal, const btVector3& toLocal, RayCallback& r,
+                    const btCollisionObject* o)
+        : btTriangleRaycastCallback(fromLocal, toLocal, r.m_flags), result(r), object(o),
+          basis(o->getWorldTransform().getBasis()) {
+        m_hitFraction = r.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult r(object, &info, basis * normalLocal, fraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+// A height field walked along the ray a stretch at a time, in step with the other objects: its cells
+// beyond the nearest hit so far cannot hold a nearer one. Stretches overlap a little, so that a cell on
+// the seam is walked from both sides.
+class HeightFieldWalk {
+public:
+    HeightFieldWalk(const RayCandidate& c, const btVector3& from, const btVector3& to, btScalar length,
+                    RayCallback& cb)
+        : order_(c.order),
+          field_(*static_cast<const btHeightfieldTerrainShape*>(c.object->getCollisionShape())),
+          fromLocal_(c.object->getWorldTransform().inverse() * from),
+          endLocal_(c.object->getWorldTransform().inverse() * to), length_(length),
+          hits_(fromLocal_, endLocal_, cb, c.object) {}
+
+    int order() const { return order_; }
+    bool done() const { return walked_ >= length_; }
+
+    // Walks on to at least `upTo` metres; `hitFraction` is the fraction a hit must be under to be taken.
+    void walkTo(btScalar upTo, btScalar hitFraction) {
+        constexpr btScalar overlap = 0.5f; // metres
+        hits_.m_hitFraction = hitFraction;
+        while (walked_ < upTo && walked_ < length_) {
+            const btScalar end = std::min(length_, std::max(upTo, walked_ + stretch_));
+            const btScalar a = std::max(btScalar(0), walked_ - overlap) / length_;
+            const btScalar b = end >= length_ ? btScalar(1) : (end + overlap) / length_;
+            field_.performRaycast(&hits_, fromLocal_.lerp(endLocal_, a),
+                                  b >= 1 ? endLocal_ : fromLocal_.lerp(endLocal_, b));
+            walked_ = end;
+            stretch_ *= 2;
+        }
+    }
+
+private:
+    int order_;
+    const btHeightfieldTerrainShape& field_;
+    btVector3 fromLocal_, endLocal_;
+    btScalar length_;
+    HeightFieldHits hits_;
+    btScalar walked_ = 0, stretch_ = 32.0f;
+};
+
 // The result of Bullet's btCollisionWorld::rayTest, for less. That test runs the narrow phase on every
 // object whose leaf the ray crosses, over the ray's whole length, in the order of the tree; a long ray
-// across a herd tests every animal on the way, even those behind the one it hits. Here the same objects
-// are tested nearest first, and the search stops at the first one that starts beyond the nearest hit.
-// Bullet keeps the first of equally near hits in its order; so does this: a hit as near as the nearest
-// one so far replaces it when its object came earlier in the tree's order.
+// across a herd tests every animal on the way, even those behind the one it hits, and walks the ground
+// to its far side. Here the same objects are tested nearest first, and the search stops at the first one
+// that starts beyond the nearest hit. Bullet keeps the first of equally near hits in its order; so does
+// this: a hit as near as the nearest one so far replaces it when its object came earlier in the tree.
 void nearestAlong(btBroadphaseInterface& broadphase, std::vector<RayCandidate>& candidates,
-                  const btVector3& from, const btVector3& to, RayCallback& cb) {
+                  std::vector<HeightFieldWalk>& fields, const btVector3& from, const btVector3& to,
+                  RayCallback& cb) {
     candidates.clear();
+    fields.clear();
     RayCandidates collect(cb, from, to, candidates);
     broadphase.rayTest(from, to, collect);
     std::sort(candidates.begin(), candidates.end(), [](const RayCandidate& a, const RayCandidate& b) {
@@ -429,19 +493,37 @@ void nearestAlong(btBroadphaseInterface& broadphase, std::vector<RayCandidate>& 
     rayTo.setOrigin(to);
     const btScalar length = collect.m_lambda_max;
     int winner = -1;
-    for (const RayCandidate& c : candidates) {
-        if (cb.hasHit() && c.entry > cb.m_closestHitFraction * length + rayBoundsSlack) break;
+    // Runs one test of the object at `order`, with the bar a hit must pass.
+    auto test = [&](int order, auto&& run) {
         const btScalar kept = cb.m_closestHitFraction;
-        const bool earlier = cb.hasHit() && c.order < winner;
-        if (earlier) cb.m_closestHitFraction = std::nextafter(kept, btScalar(2));
+        const bool earlier = cb.hasHit() && order < winner;
+        const btScalar bar = earlier ? std::nextafter(kept, btScalar(2)) : kept;
+        cb.m_closestHitFraction = bar;
         const int before = cb.accepted;
-        btCollisionWorld::rayTestSingle(rayFrom, rayTo, c.object, c.object->getCollisionShape(),
-                                        c.object->getWorldTransform(), cb);
+        run(bar);
         if (cb.accepted != before)
-            winner = c.order;
-        else if (earlier)
+            winner = order;
+        else
             cb.m_closestHitFraction = kept;
+    };
+    auto nearest = [&] { return cb.hasHit() ? cb.m_closestHitFraction * length : length; };
+    auto walkFields = [&](btScalar upTo) {
+        for (HeightFieldWalk& f : fields)
+            test(f.order(), [&](btScalar bar) { f.walkTo(std::min(upTo, nearest() + rayBoundsSlack), bar); });
+    };
+    for (const RayCandidate& c : candidates) {
+        walkFields(c.entry);
+        if (cb.hasHit() && c.entry > nearest() + rayBoundsSlack) break;
+        if (c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+            fields.emplace_back(c, from, to, length, cb);
+            continue;
+        }
+        test(c.order, [&](btScalar) {
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, c.object, c.object->getCollisionShape(),
+                                            c.object->getWorldTransform(), cb);
+        });
     }
+    walkFields(length);
 }
 
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
@@ -475,6 +557,7 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<const btCollisionObject*> touched; // scratch for character overlaps
     std::vector<RayCandidate> rayCandidates;       // scratch for ray casts
+    std::vector<HeightFieldWalk> heightFields;
 
     Bullet() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -1044,7 +1127,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RayHit& hi
     RayCallback cb(from, to, layerMask);
     // The default ray test against convex shapes is off by millimetres; the GJK cast is exact enough to aim.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    nearestAlong(bt_->broadphase, bt_->rayCandidates, from, to, cb);
+    nearestAlong(bt_->broadphase, bt_->rayCandidates, bt_->heightFields, from, to, cb);
     if (!cb.hasHit() || !cb.collider) return false;
     hit.collider = cb.collider;
     hit.object = &cb.collider->hitObject();
