@@ -2,6 +2,7 @@
 // steps and navigation together, at the headless frame time of 1/60 s. Also counts heap allocations per
 // frame once the level has warmed up. The level's endless spawner is off, so that the figures are those
 // of a steady state.
+#include "BenchCatalog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -55,7 +56,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     options.extraAnimals = static_cast<int>(state.range(0));
     // The spawner makes a new boar every 5 s without end: a level that grows, not a steady state.
     options.spawner = false;
-    zeph::buildTestLevel(engine, options);
+    zeph::buildTestLevel(engine, benchCatalog(), options);
     // Warm up: presets act, roaming and flight begin, pools and queues reach their size.
     engine.runFor(10.0f, frameTime);
     zeph::Log::clear();

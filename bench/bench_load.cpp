@@ -11,13 +11,13 @@
 // for 60 s as a child process; its peak resident set (getrusage of the children) is printed in MiB.
 //
 //   bench_load [--runs N] [--seconds S] [--binary PATH] [--no-memory]
+#include "app/GameFiles.h"
 #include "menu/LevelSelection.h"
 #include "menu/UpgradeGuns.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMesh.h"
-#include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
 #include "scenes/LevelData.h"
 #include "scenes/SceneCatalog.h"
@@ -68,15 +68,14 @@ struct LoadTimes {
 
 // One load of the level's scene in a fresh engine, as the menu starts a level: the level number and gun
 // left in the process-wide values, then the scene of its theme.
-LoadTimes loadOnce(const zeph::LevelData& level, const std::string& scene) {
-    zeph::PreferenceStore::installGlobal(std::make_unique<zeph::PreferenceStore>(":memory:"));
+LoadTimes loadOnce(const zeph::GameCatalog& catalog, const zeph::LevelData& level, const std::string& scene) {
     zeph::Random::seed(1);
     zeph::playercontroller::cameFromMenu = true;
     zeph::LevelSelection::levelNumber = level.level;
     zeph::UpgradeGuns::gunIndex = 0;
 
     zeph::Engine engine;
-    engine.setBuildList(zeph::sceneCatalog(zeph::SceneSettings{}));
+    engine.setBuildList(zeph::sceneBuildList(catalog, zeph::SceneSettings{}));
     LoadTimes t;
     auto start = Clock::now();
     engine.loadScene(scene);
@@ -109,9 +108,8 @@ const zeph::LevelData* busiestLevel(const zeph::GameCatalog& catalog) {
 
 // The game binary beside this one, in the same build folder.
 std::string siblingBinary() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("zephrallo") : (self.parent_path() / "zephrallo").string();
+    fs::path here = zeph::GameFiles::binaryDir();
+    return here.empty() ? std::string("zephrallo") : (here / "zephrallo").string();
 }
 
 // Plays `level` headless for `seconds` in a child process with a fresh data folder and returns the child's
@@ -181,13 +179,8 @@ int main(int argc, char** argv) {
     zeph::Log::setEcho(false);
     zeph::GameCatalog catalog;
     auto start = Clock::now();
-    std::vector<std::string> errors = zeph::loadGameCatalog(zeph::defaultAssetsDir(), catalog);
+    if (int fault = zeph::GameFiles::loadCatalog("", catalog, stderr)) return fault;
     double dataMs = millisecondsSince(start);
-    if (!errors.empty()) {
-        for (const auto& e : errors)
-            std::fprintf(stderr, "%s\n", e.c_str());
-        return 1;
-    }
     std::printf("catalogue of %zu levels read and checked in %.1f ms\n\n", catalog.levels.size(), dataMs);
 
     // Baked navigation tiles are kept in memory and in a cache folder (a fresh one here): the first load
@@ -214,7 +207,7 @@ int main(int argc, char** argv) {
         worstCold = std::max(worstCold, cold.total());
         std::vector<double> load, bake, frame, total;
         for (int i = 0; i < runs; ++i) {
-            LoadTimes t = loadOnce(level, theme->scene);
+            LoadTimes t = loadOnce(catalog, level, theme->scene);
             load.push_back(t.load);
             bake.push_back(t.bake);
             frame.push_back(t.frame);

@@ -1,6 +1,7 @@
 // The cost of the two rays of a shot against the demo level: the aim ray the fire point casts every frame
 // along the look camera, sweeping the view across the level (ground, trees, rocks, sky, animals), and the
 // shot ray cast at an animal's body.
+#include "BenchCatalog.h"
 #include "animals/AnimalController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,7 @@ struct Level {
         zeph::TestLevelOptions options;
         options.extraAnimals = extraAnimals;
         options.spawner = false;
-        zeph::buildTestLevel(engine, options);
+        zeph::buildTestLevel(engine, benchCatalog(), options);
         engine.runFor(2.0f);
     }
     zeph::Vec3 eye() const {

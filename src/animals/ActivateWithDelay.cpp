@@ -1,8 +1,8 @@
 #include "animals/ActivateWithDelay.h"
 
 #include "animals/AnimalController.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -10,10 +10,8 @@ ActivateWithDelay::ActivateWithDelay() {
     bind("ActivateAnimal", &ActivateWithDelay::ActivateAnimal);
 }
 
-void ActivateWithDelay::onCopied(const CopyMap& map) {
-    for (auto& a : allAnimals)
-        map.remap(a);
-    map.remap(spwanPoint);
+void ActivateWithDelay::references(RefList& refs) {
+    refs.remap(allAnimals, spwanPoint, animalControllerRef);
 }
 
 void ActivateWithDelay::start() {

@@ -21,7 +21,7 @@ public:
     ActivateWithDelay();
 
     void start() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void ActivateAnimal();
 };

@@ -2,17 +2,13 @@
 
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
-void AnimalBehavior::onCopied(const CopyMap& map) {
-    map.remap(animalController);
-    map.remap(myAnimator);
-    map.remap(myAgent);
-    map.remap(escapePosition);
-    map.remap(toPoint);
+void AnimalBehavior::references(RefList& refs) {
+    refs.remap(animalController, myAnimator, myAgent, escapePosition, toPoint);
 }
 
 void AnimalBehavior::start() {

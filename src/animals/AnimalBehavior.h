@@ -28,7 +28,7 @@ public:
     AnimalBehavior() = default;
 
     void start() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void SetAnimalAnimation(AnimalController& animal);
     void SetAnimalBehavior(AnimalController& animal);

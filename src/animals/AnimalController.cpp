@@ -6,9 +6,9 @@
 #include "level/MiniMapController.h"
 #include "level/UIcontrol.h"
 #include "level/VictimBehaviour.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RefList.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -65,20 +65,11 @@ AnimalController::AnimalController() {
     bind("Dead", &AnimalController::Dead);
 }
 
-void AnimalController::onCopied(const CopyMap& map) {
-    map.remap(myAgent);
-    map.remap(myAnimator);
-    map.remap(lungs);
-    map.remap(deathEffect);
-    map.remap(runningEffect);
-    map.remap(deathSound);
-    map.remap(render);
-    map.remap(escapePosition);
-    map.remap(runToPoint);
-    for (auto& c : allColliders)
-        map.remap(c);
+void AnimalController::references(RefList& refs) {
+    refs.remap(animalBehavior, myAgent, myPlayer, escapePosition, runToPoint, myAnimator, lungs, deathEffect,
+               runningEffect, deathSound, render, allColliders);
     // The icon belongs to the original; the copy makes its own at start.
-    alertImg.reset();
+    refs.clear(alertImg);
 }
 
 // ---- creation and start ----

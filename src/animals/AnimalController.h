@@ -91,7 +91,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void DamageAnimal(float damageVal);
     void SetAnimalAnimation();

@@ -1,7 +1,7 @@
 #include "animals/AnimalSpawner.h"
 
 #include "animals/AnimalController.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -9,10 +9,8 @@ AnimalSpawner::AnimalSpawner() {
     bind("SpawnAnimal", &AnimalSpawner::SpawnAnimal);
 }
 
-void AnimalSpawner::onCopied(const CopyMap& map) {
-    for (auto* r : {&animalController, &spwanPoint, &spawnedAnimalContainer, &toPoint, &animal})
-        map.remap(*r);
-    map.remap(animalControllerRef);
+void AnimalSpawner::references(RefList& refs) {
+    refs.remap(animalController, spwanPoint, spawnedAnimalContainer, toPoint, animal, animalControllerRef);
 }
 
 void AnimalSpawner::start() {

@@ -20,7 +20,7 @@ public:
 
     void start() override;
     void update() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void SpawnAnimal();
 };

@@ -2,15 +2,13 @@
 
 #include "animals/AnimalBehavior.h"
 #include "animals/AnimalController.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "player/playercontroller.h"
 
 namespace zeph {
 
-void Eagle::onCopied(const CopyMap& map) {
-    map.remap(parent);
-    map.remap(animalBehaviour);
-    map.remap(animalController);
+void Eagle::references(RefList& refs) {
+    refs.remap(parent, animalBehaviour, animalController);
 }
 
 void Eagle::start() {

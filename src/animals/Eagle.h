@@ -19,7 +19,7 @@ public:
 
     void start() override;
     void update() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 };
 
 } // namespace zeph

@@ -1,5 +1,7 @@
 #include "app/CheckLevels.h"
 
+#include "app/GameFiles.h"
+
 #include "scenes/LevelData.h"
 
 namespace zeph {
@@ -13,9 +15,8 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 } // namespace
 
 int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out) {
-    const std::string assets = dir.empty() ? defaultAssetsDir() : dir;
     GameCatalog catalog;
-    std::vector<std::string> errors = loadGameCatalog(assets, catalog);
+    std::vector<std::string> errors = loadGameCatalog(dir, catalog);
     if (errors.empty() && terrainCheck) errors = terrainCheck(catalog);
     for (const auto& e : errors)
         std::fprintf(out, "%s\n", e.c_str());
@@ -27,6 +28,13 @@ int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck,
                  plural(catalog.animals.size(), "animal kind", "animal kinds").c_str(),
                  plural(catalog.guns.size(), "gun", "guns").c_str());
     return 0;
+}
+
+std::string checkLevelsFolder(const std::string& dirArgument, const std::string& assetsFlag, std::FILE* err) {
+    if (!dirArgument.empty()) return dirArgument;
+    GameFiles::Search assets = GameFiles::findAssets(assetsFlag, GameFiles::binaryDir());
+    if (assets.found.empty()) std::fprintf(err, "no assets folder to check (%s)\n", assets.where().c_str());
+    return assets.found;
 }
 
 } // namespace zeph

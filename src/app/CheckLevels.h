@@ -14,9 +14,12 @@ struct GameCatalog;
 // the files load cleanly. Each returned line is one error.
 using TerrainCheck = std::function<std::vector<std::string>(const GameCatalog&)>;
 
-// Loads `dir` (defaultAssetsDir() when empty), prints every error on its own line to `out`, then runs
+// Loads `dir`, prints every error on its own line to `out`, then runs
 // `terrainCheck` (when given) on a clean load and prints its errors, and ends with one summary line:
 // "assets OK: 8 levels, 6 animal kinds, 10 guns" or "assets refused: 3 errors". Returns 0 when clean, else 1.
 int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out);
+// The folder the command checks: its DIR argument, else the game's own assets as a run finds them
+// (--assets first; see GameFiles). Empty, after a line to `err` naming where it looked, when there is none.
+std::string checkLevelsFolder(const std::string& dirArgument, const std::string& assetsFlag, std::FILE* err);
 
 } // namespace zeph

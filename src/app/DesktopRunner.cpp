@@ -1,18 +1,21 @@
 #include "app/DesktopRunner.h"
 
+#include "app/GameFiles.h"
 #include "app/HeadlessRunner.h"
 #include "app/PlayReporter.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "content/GameMeshes.h"
+#include "content/GameSounds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
-#include "platform/desktop/FrameStats.h"
-#include "platform/desktop/GlRenderer.h"
-#include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlInput.h"
 #include "platform/desktop/SdlWindow.h"
+#include "platform/gles/GlRenderer.h"
+#include "platform/gles/Screenshot.h"
 #include "platform/input/Input.h"
 
 #include <chrono>
@@ -101,7 +104,7 @@ int DesktopRunner::run() {
         }
         std::printf("%s\n", noDisplayLine);
         std::fflush(stdout);
-        return HeadlessRunner(options_).run();
+        return HeadlessRunner(options_, catalog_).run();
     }
 
     ScenarioScript script;
@@ -109,10 +112,11 @@ int DesktopRunner::run() {
         if (int fault = HeadlessRunner::loadScript(options_, script)) return fault;
 
     GlRenderer renderer;
-    if (!renderer.init()) {
+    if (!renderer.init(GameFiles::fontFile())) {
         std::fprintf(stderr, "the renderer could not start on %s\n", window.glVersion().c_str());
         return HeadlessRunner::startFault;
     }
+    GameMeshes::registerAll(renderer.meshes());
 
     Engine engine;
     // Kept here while a script plays, else handed to the input system.
@@ -121,9 +125,11 @@ int DesktopRunner::run() {
     SdlInput* sdlInput = ownInput.get();
     // The window's size is the screen's from the first frame on, before the scene lays out its interface.
     Input::get().screenResized(window.pixelWidth(), window.pixelHeight());
-    engine.system<AudioSystem>().setBackend(std::make_unique<SdlAudioBackend>());
+    auto audio = std::make_unique<SdlAudioBackend>();
+    GameSounds::registerAll(audio->mixer().clips());
+    engine.system<AudioSystem>().setBackend(std::move(audio));
 
-    if (int fault = HeadlessRunner::setUp(engine, options_, "in a window"))
+    if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window"))
         return options_.script.empty() ? fault : ScenarioRunner::error;
 
     auto& frames = engine.system<WindowFrames>();

@@ -16,16 +16,21 @@
 
 namespace zeph {
 
+struct GameCatalog;
+
 class DesktopRunner {
 public:
     static constexpr const char* noDisplayLine = "no display: playing headless";
 
-    explicit DesktopRunner(Options options) : options_(std::move(options)) {}
+    // `catalog` is the loaded data the scenes are built from; it outlives the run.
+    DesktopRunner(Options options, const GameCatalog& catalog)
+        : options_(std::move(options)), catalog_(catalog) {}
     // The process exit code (see HeadlessRunner for the codes of play and scripts).
     int run();
 
 private:
     Options options_;
+    const GameCatalog& catalog_;
 };
 
 } // namespace zeph

@@ -34,13 +34,13 @@ int HeadlessRunner::run() {
     Log::setEcho(!options_.quiet);
     if (options_.script.empty()) {
         Engine engine;
-        if (int fault = setUp(engine, options_, "headless")) return fault;
+        if (int fault = setUp(engine, catalog_, options_, "headless")) return fault;
         return runDemo(engine);
     }
     ScenarioScript script;
     if (int fault = loadScript(options_, script)) return fault;
     Engine engine;
-    if (setUp(engine, options_, "headless") != 0) return ScenarioRunner::error;
+    if (setUp(engine, catalog_, options_, "headless") != 0) return ScenarioRunner::error;
     return playScenario(engine, options_, script);
 }
 
@@ -54,13 +54,12 @@ int HeadlessRunner::loadScript(const Options& options, ScenarioScript& script) {
     return 0;
 }
 
-int HeadlessRunner::chooseScene(const Options& options, std::string& scene) {
+int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& options, std::string& scene) {
     scene = options.scene;
     if (!scene.empty() || !options.levelChosen) {
         if (scene.empty()) scene = demoScene;
         return 0;
     }
-    const GameCatalog& catalog = gameCatalog();
     const LevelData* level = catalog.level(options.level);
     if (!level) {
         std::string known;
@@ -87,9 +86,10 @@ int HeadlessRunner::chooseScene(const Options& options, std::string& scene) {
     return 0;
 }
 
-int HeadlessRunner::setUp(Engine& engine, const Options& options, const char* mode) {
+int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options,
+                          const char* mode) {
     std::string scene;
-    if (int fault = chooseScene(options, scene)) return fault;
+    if (int fault = chooseScene(catalog, options, scene)) return fault;
     if (!options.dataDir.empty()) Device::setDataDir(options.dataDir);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {
@@ -104,7 +104,7 @@ int HeadlessRunner::setUp(Engine& engine, const Options& options, const char* mo
     settings.testLevel.seed = options.seed;
     settings.testLevel.level = options.level;
     SceneSettings::gun = options.gun;
-    engine.setBuildList(sceneCatalog(settings));
+    engine.setBuildList(sceneBuildList(catalog, settings));
     if (engine.sceneIndexOf(scene) < 0) {
         std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
         return startFault;

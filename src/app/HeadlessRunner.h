@@ -13,10 +13,13 @@ namespace zeph {
 
 class Engine;
 class ScenarioScript;
+struct GameCatalog;
 
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(Options options) : options_(std::move(options)) {}
+    // `catalog` is the loaded data the scenes are built from; it outlives the run.
+    HeadlessRunner(Options options, const GameCatalog& catalog)
+        : options_(std::move(options)), catalog_(catalog) {}
     // The process exit code. The demo run: 0 when it finished, 1 when it could not start, 2 when the level
     // or gun number names none. A scenario: 0 when every expectation held, 1 at the first that did not, 2
     // when the script or the set-up is at fault.
@@ -28,7 +31,7 @@ public:
     // What the window's runner shares with this one.
     // Data folder, store, seed, build list and scene; 0, or the exit code (after printing why) when play
     // cannot start. `mode` names the run in its first line ("headless").
-    static int setUp(Engine& engine, const Options& options, const char* mode);
+    static int setUp(Engine& engine, const GameCatalog& catalog, const Options& options, const char* mode);
     // Reads and checks the whole script of --script; 0, or the exit code after printing the fault.
     static int loadScript(const Options& options, ScenarioScript& script);
     // Plays the script on the set-up engine and prints its result and the summary; the script's exit code.
@@ -38,10 +41,11 @@ public:
 
 private:
     // The scene to load; for a level started on its own, also the values the menu leaves for it.
-    static int chooseScene(const Options& options, std::string& scene);
+    static int chooseScene(const GameCatalog& catalog, const Options& options, std::string& scene);
     int runDemo(Engine& engine);
 
     Options options_;
+    const GameCatalog& catalog_;
 };
 
 } // namespace zeph

@@ -34,12 +34,15 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
                         ->check(CLI::PositiveNumber)
                         ->capture_default_str();
     app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
+    app.add_option("--assets", o.assets,
+                   "folder of the game's data (default: beside the binary, else the installed share folder)");
     app.add_option("--script", o.script, "play this scenario (one command a line) instead of the demo run");
     app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");
-    check->add_option("DIR", o.checkLevelsDir, "assets folder (default: the game's own)");
+    check->add_option("DIR", o.checkLevelsDir,
+                      "assets folder (default: the game's own, found as --assets says)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

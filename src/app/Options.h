@@ -17,6 +17,7 @@ struct Options {
     float seconds = 240.0f;     // of play, when the level does not end before (demo run only)
     bool secondsChosen = false; // --seconds was given: a window closes after that much play too
     std::string dataDir;        // empty: the XDG default
+    std::string assets;         // --assets: the designers' data folder; empty: looked for (see GameFiles)
     std::string script;         // a scenario to play instead of the demo run; empty: the demo run
     bool quiet = false;         // leave out the game's log lines
     bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit

@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace zeph {
 
 namespace {
@@ -154,13 +156,16 @@ std::string readTutorial(ScenarioQueries::State&, const std::string&) {
 
 std::string readLog(ScenarioQueries::State& s, const std::string&) {
     const auto& lines = Log::lines();
-    if (s.logSeen > lines.size()) s.logSeen = 0; // the log was cleared since
+    if (s.logSeen > Log::written()) s.logSeen = 0; // the log was cleared since
+    // Lines that left the capture before this read are gone; the rest are new.
+    const std::size_t from =
+        static_cast<std::size_t>(std::max(s.logSeen, Log::firstKept()) - Log::firstKept());
     std::string out;
-    for (std::size_t i = s.logSeen; i < lines.size(); ++i) {
-        if (i > s.logSeen) out += '\n';
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (i > from) out += '\n';
         out += lines[i];
     }
-    s.logSeen = lines.size();
+    s.logSeen = Log::written();
     return out;
 }
 

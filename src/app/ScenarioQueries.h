@@ -29,6 +29,7 @@
 // main camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the script does not fit
 // the scene.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // What read-outs share across a run.
     struct State {
         Engine* engine = nullptr;
-        std::size_t logSeen = 0; // log lines already returned by `log`
+        std::uint64_t logSeen = 0; // sequence number of the first log line `log` has not returned
     };
     using Read = std::string (*)(State& state, const std::string& argument);
     struct Query {

@@ -1,8 +1,10 @@
 #include "app/CheckLevels.h"
 #include "app/DesktopRunner.h"
+#include "app/GameFiles.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "platform/core/Log.h"
+#include "scenes/LevelData.h"
 #include "scenes/ThemeTerrain.h"
 
 #include <cstdio>
@@ -13,8 +15,13 @@ int main(int argc, char** argv) {
     if (!zeph::parseOptions(argc, argv, options, code)) return code;
     if (options.checkLevels) {
         zeph::Log::setEcho(false); // the report is the output, not the terrain builds behind it
-        return zeph::checkLevelsCommand(options.checkLevelsDir, zeph::checkLevelsOnTerrain, stdout);
+        const std::string dir = zeph::checkLevelsFolder(options.checkLevelsDir, options.assets, stdout);
+        if (dir.empty()) return 1;
+        return zeph::checkLevelsCommand(dir, zeph::checkLevelsOnTerrain, stdout);
     }
-    if (options.headless) return zeph::HeadlessRunner(options).run();
-    return zeph::DesktopRunner(options).run();
+    // The data is read and checked before anything is built: refused data stops the game here.
+    zeph::GameCatalog catalog;
+    if (int fault = zeph::GameFiles::loadCatalog(options.assets, catalog, stderr)) return fault;
+    if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
+    return zeph::DesktopRunner(options, catalog).run();
 }

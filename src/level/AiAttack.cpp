@@ -4,8 +4,8 @@
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
 #include "level/VictimBehaviour.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/navigation/NavAgent.h"
 
 namespace zeph {
@@ -14,11 +14,9 @@ AiAttack::AiAttack() {
     bind("SpawnAi", &AiAttack::SpawnAi);
 }
 
-void AiAttack::onCopied(const CopyMap& map) {
-    map.remap(aiSpawnPoint);
-    map.remap(aiAnimal);
-    instantiatedAi.reset();
-    myAgent.reset();
+void AiAttack::references(RefList& refs) {
+    refs.remap(aiSpawnPoint, aiAnimal, victim);
+    refs.clear(instantiatedAi, myAgent);
 }
 
 void AiAttack::SpawnAi() {

@@ -21,7 +21,7 @@ public:
 
     AiAttack();
 
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Copies the template at the spawn point and sends it on its way; reschedules itself.
     void SpawnAi();

@@ -1,6 +1,7 @@
 #include "level/FollowPlayerCam.h"
 
 #include "level/Minimap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -33,6 +34,10 @@ void FollowPlayerCam::FindPlayer() {
 void FollowPlayerCam::lateUpdate() {
     if (!followPlayer) return;
     if (SceneObject* p = player.get()) Minimap::follow(transform(), p->transform());
+}
+
+void FollowPlayerCam::references(RefList& refs) {
+    refs.remap(player);
 }
 
 } // namespace zeph

@@ -17,6 +17,7 @@ public:
     FollowPlayerCam(const FollowPlayerCam& other);
     ~FollowPlayerCam() override;
 
+    void references(RefList& refs) override;
     void awake() override;
     void lateUpdate() override;
     void onDestroy() override;

@@ -1,6 +1,7 @@
 #include "level/GameManager.h"
 
 #include "level/LevelsController.h"
+#include "platform/core/RefList.h"
 #include "platform/render/RenderSettings.h"
 #include "player/playercontroller.h"
 
@@ -41,6 +42,10 @@ void GameManager::Grass() {
 }
 void GameManager::Rocks() {
     toggle(rocks);
+}
+
+void GameManager::references(RefList& refs) {
+    refs.remap(myPlayer, trees, grass, rocks);
 }
 
 } // namespace zeph

@@ -21,6 +21,7 @@ public:
 
     GameManager();
 
+    void references(RefList& refs) override;
     void awake() override { _instance = this; }
     void start() override;
     void onDestroy() override {

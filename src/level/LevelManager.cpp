@@ -1,12 +1,11 @@
 #include "level/LevelManager.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
-void LevelManager::onCopied(const CopyMap& map) {
-    for (auto& level : allLevels)
-        map.remap(level);
+void LevelManager::references(RefList& refs) {
+    refs.remap(allLevels);
 }
 
 } // namespace zeph

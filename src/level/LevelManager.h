@@ -19,7 +19,7 @@ public:
     void onDestroy() override {
         if (_instance == this) _instance = nullptr;
     }
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 };
 
 } // namespace zeph

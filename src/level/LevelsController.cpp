@@ -5,8 +5,8 @@
 #include "level/AiAttack.h"
 #include "level/UIcontrol.h"
 #include "level/WaveDisplayPatch.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/render/Renderer.h"
 #include "player/raycastfire.h"
@@ -24,18 +24,10 @@ LevelsController::LevelsController() {
     bind("EnableCurrentWaveAnimals", &LevelsController::EnableCurrentWaveAnimals);
 }
 
-void LevelsController::onCopied(const CopyMap& map) {
-    for (auto& w : waveInfo) {
-        map.remap(w.animalObj);
-        for (auto& a : w.animalsList)
-            map.remap(a);
-    }
-    for (auto& a : allTargetAnimals)
-        map.remap(a);
-    map.remap(startPoint);
-    map.remap(levelCamera);
-    map.remap(wavehelpobj);
-    map.remap(wavehelptext);
+void LevelsController::references(RefList& refs) {
+    for (auto& w : waveInfo)
+        refs.remap(w.animalObj, w.animalsList);
+    refs.remap(allTargetAnimals, startPoint, levelCamera, wavehelpobj, wavehelptext);
 }
 
 void LevelsController::start() {

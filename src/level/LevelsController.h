@@ -67,7 +67,7 @@ public:
     void onDestroy() override {
         if (_instance == this) _instance = nullptr;
     }
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void StartCountDown();
     void RemoveCurrentAnimalFromList();

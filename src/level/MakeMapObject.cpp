@@ -1,6 +1,7 @@
 #include "level/MakeMapObject.h"
 
 #include "level/MiniMapController.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -14,6 +15,10 @@ void MakeMapObject::onDisable() {
 
 void MakeMapObject::onDestroy() {
     MiniMapController::RemoveMapObject(object());
+}
+
+void MakeMapObject::references(RefList& refs) {
+    refs.remap(image);
 }
 
 } // namespace zeph

@@ -11,6 +11,7 @@ public:
 
     MakeMapObject() = default;
 
+    void references(RefList& refs) override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;

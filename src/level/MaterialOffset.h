@@ -14,6 +14,7 @@ public:
     MaterialOffset() = default;
     MaterialOffset(const MaterialOffset& other) : BehaviourOf(other), scrollSpeed(other.scrollSpeed) {}
 
+    void references(RefList& refs) override;
     void start() override;
     void update() override;
 };

@@ -2,6 +2,7 @@
 
 #include "level/FollowPlayerCam.h"
 #include "level/Minimap.h"
+#include "platform/core/RefList.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "player/playercontroller.h"
@@ -86,6 +87,10 @@ void MiniMapController::RemoveMapObject(const SceneObject& owner) {
         if (SceneObject* icon = m.icon.get()) icon->engine().destroy(*icon);
         return true;
     });
+}
+
+void MiniMapController::references(RefList& refs) {
+    refs.remap(playerPos, mapCamera, truckIcon, setP, canvas);
 }
 
 } // namespace zeph

@@ -28,6 +28,7 @@ public:
     MiniMapController();
     MiniMapController(const MiniMapController& other);
 
+    void references(RefList& refs) override;
     void onEnable() override;
     void start() override;
     void update() override;

@@ -13,6 +13,7 @@ public:
 
     Minimap() = default;
 
+    void references(RefList& refs) override;
     void lateUpdate() override;
 
     // Moves `camera` over `followed` (x and z; the camera keeps its height) and faces it down along the

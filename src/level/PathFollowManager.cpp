@@ -1,5 +1,7 @@
 #include "level/PathFollowManager.h"
 
+#include "platform/core/RefList.h"
+
 namespace zeph {
 
 PathFollowManager::PathFollowManager() {
@@ -28,6 +30,10 @@ void PathFollowManager::collect(SceneObject& node) {
 void PathFollowManager::HideWayPoints() {
     for (std::size_t i = 1; i < wayPoints.size(); ++i)
         if (SceneObject* w = wayPoints[i].get()) w->setActive(false);
+}
+
+void PathFollowManager::references(RefList& refs) {
+    refs.clear(wayPoints);
 }
 
 } // namespace zeph

@@ -17,6 +17,7 @@ public:
     // A copy gathers its own markers at its start.
     PathFollowManager(const PathFollowManager& other);
 
+    void references(RefList& refs) override;
     void start() override;
     void HideWayPoints();
 

@@ -2,8 +2,8 @@
 
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/tween/Tween.h"
 
 namespace zeph {
@@ -45,10 +45,11 @@ void StartCamera::onDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-void StartCamera::onCopied(const CopyMap& map) {
-    for (auto* p : {&point_1, &point_2, &point_3, &mainCam, &target})
-        map.remap(*p);
-    map.remap(startCam);
+void StartCamera::references(RefList& refs) {
+    refs.remap(point_1, point_2, point_3, startCam, mainCam, target);
+}
+
+void StartCamera::onCopied() {
     leg_ = {};
 }
 

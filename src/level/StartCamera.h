@@ -30,7 +30,8 @@ public:
     void lateUpdate() override;
     void onDisable() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
+    void onCopied() override;
 
     void SetTarget();
     void CamPositionOne();

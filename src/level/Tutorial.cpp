@@ -1,6 +1,6 @@
 #include "level/Tutorial.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -42,11 +42,8 @@ void Tutorial::onDestroy() {
     if (Obj == this) Obj = nullptr;
 }
 
-void Tutorial::onCopied(const CopyMap& map) {
-    for (auto* b : {&Pausebtn, &Joystickbtn, &Shootbtn, &Zoombtn, &Crouchbtn, &Jumpbtn})
-        map.remap(*b);
-    for (auto& t : Alltutorialtexts)
-        map.remap(t);
+void Tutorial::references(RefList& refs) {
+    refs.remap(Pausebtn, Joystickbtn, Shootbtn, Zoombtn, Crouchbtn, Jumpbtn, Alltutorialtexts);
 }
 
 void Tutorial::Enabletexts(int Num) {

@@ -31,7 +31,7 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Hides every text and shows text `Num` (when there is one); text 3 also unlocks the scope button.
     void Enabletexts(int Num);

@@ -12,8 +12,8 @@
 #include "menu/UpgradeGuns.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
@@ -52,6 +52,7 @@ UIcontrol::UIcontrol() {
 
 void UIcontrol::awake() {
     Obj = this;
+    coinsSubscription_ = OnCoinsChanged.subscribe([this](int) { UpdateCoinsText(); });
     Noofenemieskilled = 0;
     CheckCrouch = false;
     Enableshoot = false;
@@ -89,46 +90,21 @@ void UIcontrol::update() {
 
 void UIcontrol::onDestroy() {
     if (Obj == this) Obj = nullptr;
+    OnCoinsChanged.unsubscribe(coinsSubscription_);
+    coinsSubscription_ = 0;
 }
 
-void UIcontrol::onCopied(const CopyMap& map) {
-    for (auto* r : {&Allcontrols,
-                    &joystick,
-                    &arrowsObj,
-                    &Levelcompleteset,
-                    &Pauseset,
-                    &Loadingset,
-                    &targetObj,
-                    &timerObj,
-                    &waveHelpObj,
-                    &helpObj,
-                    &helpTextObj,
-                    &Chopperalertmessageobj,
-                    &miniMapObj,
-                    &levelDescriptionObj,
-                    &watchVideoFillerBtn,
-                    &infraredButton,
-                    &infraredBtn,
-                    &infraredArrow,
-                    &arrowObj,
-                    &animalDetailsObj,
-                    &Headshotobj,
-                    &alertImgParent,
-                    &alertImg,
-                    &legsDustParticle,
-                    &runningParticle})
-        map.remap(*r);
-    for (auto* t :
-         {&Targettext, &ingameDescriptionText, &timeerText, &waveHelpTxt, &helpText, &helpText2,
-          &levelDescriptionTxt, &levelNumberText, &totalCoinsTxt, &totalScoreTxt, &infraredHelpTxt,
-          &animalNameTxt, &animalDistanceTxt, &headingText, &Nextbuttontext, &Totalkills, &Totalreward})
-        map.remap(*t);
-    for (auto* i : {&infraredFiller, &Crosshair, &Sniperscope, &Healthvalue, &Hiteffect})
-        map.remap(*i);
-    map.remap(Ambiencesource);
-    map.remap(Othersoundsource);
-    map.remap(_Tutorialref);
-    allAnimals.clear();
+void UIcontrol::references(RefList& refs) {
+    refs.remap(Allcontrols, joystick, arrowsObj, Levelcompleteset, Pauseset, Loadingset, targetObj, timerObj,
+               waveHelpObj, helpObj, helpTextObj, Chopperalertmessageobj, miniMapObj, levelDescriptionObj,
+               watchVideoFillerBtn, infraredButton, infraredBtn, infraredArrow, arrowObj, animalDetailsObj,
+               Headshotobj, alertImgParent, alertImg, legsDustParticle, runningParticle);
+    refs.remap(Targettext, ingameDescriptionText, timeerText, waveHelpTxt, helpText, helpText2,
+               levelDescriptionTxt, levelNumberText, totalCoinsTxt, totalScoreTxt, infraredHelpTxt,
+               animalNameTxt, animalDistanceTxt, headingText, Nextbuttontext, Totalkills, Totalreward);
+    refs.remap(infraredFiller, Crosshair, Sniperscope, Healthvalue, Hiteffect);
+    refs.remap(Ambiencesource, Othersoundsource, _Tutorialref);
+    refs.clear(allAnimals);
 }
 
 // ---- play ----

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "state/AddCoins.h"
 
 #include <memory>
 #include <string>
@@ -118,7 +119,7 @@ public:
     void start() override;
     void update() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // ---- play ----
     // The level description's start button.
@@ -196,6 +197,8 @@ private:
     bool outcomeAlreadyShown(const char* asked) const;
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
+
+    CoinsChanged::Token coinsSubscription_ = 0; // to OnCoinsChanged, from awake to onDestroy
 };
 
 } // namespace zeph

@@ -3,8 +3,8 @@
 #include "animals/AnimalController.h"
 #include "level/UIcontrol.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/physics/Collider.h"
 
 namespace zeph {
@@ -75,11 +75,8 @@ void VictimBehaviour::onTriggerExit(Collider&) {
     isAttacking = false;
 }
 
-void VictimBehaviour::onCopied(const CopyMap& map) {
-    map.remap(filler);
-    map.remap(helpText);
-    map.remap(victim);
-    map.remap(victimAnim);
+void VictimBehaviour::references(RefList& refs) {
+    refs.remap(filler, helpText, victim, victimAnim);
 }
 
 void VictimBehaviour::VictimDead() {

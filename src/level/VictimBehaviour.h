@@ -29,7 +29,7 @@ public:
     void onDestroy() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // The victim dies: its "Dead" trigger, and the fail page 2.5 s later.
     void VictimDead();

@@ -1,7 +1,7 @@
 #include "level/WaveDisplayPatch.h"
 
 #include "level/LevelsController.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/tween/Tween.h"
 
 namespace zeph {
@@ -15,10 +15,8 @@ WaveDisplayPatch::WaveDisplayPatch() {
     bind("EnableNow", &WaveDisplayPatch::EnableNow);
 }
 
-void WaveDisplayPatch::onCopied(const CopyMap& map) {
-    map.remap(patch);
-    map.remap(image);
-    map.remap(waveTxt);
+void WaveDisplayPatch::references(RefList& refs) {
+    refs.remap(patch, image, waveTxt);
 }
 
 void WaveDisplayPatch::EnableNow() {

@@ -23,7 +23,7 @@ public:
     void onDestroy() override {
         if (instance == this) instance = nullptr;
     }
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Runs the banner once; it names the level's live wave as it is when the banner shows. A call during
     // a run starts a second run beside it.

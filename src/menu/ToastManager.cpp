@@ -1,7 +1,7 @@
 #include "menu/ToastManager.h"
 
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/ui/RectTransform.h"
 
 namespace zeph {
@@ -18,8 +18,9 @@ void ToastManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void ToastManager::onCopied(const CopyMap& map) {
-    map.remap(toastMessageItem);
+void ToastManager::references(RefList& refs) {
+    refs.remap(toastMessageItem);
+    refs.clear(toastMessagesList);
 }
 
 void ToastManager::SpawnToastItems(int count) {

@@ -29,7 +29,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Shows the message on the first free item; dropped when all are busy.
     void ShowToast(const std::string& message);

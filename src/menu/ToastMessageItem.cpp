@@ -1,6 +1,6 @@
 #include "menu/ToastMessageItem.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -10,8 +10,8 @@ namespace zeph {
 ToastMessageItem::ToastMessageItem(const ToastMessageItem& other)
     : BehaviourOf<ToastMessageItem>(other), toastText(other.toastText) {}
 
-void ToastMessageItem::onCopied(const CopyMap& map) {
-    map.remap(toastText);
+void ToastMessageItem::references(RefList& refs) {
+    refs.remap(toastText);
 }
 
 void ToastMessageItem::showToast(const std::string& message) {

@@ -23,7 +23,7 @@ public:
     // Copies the settings; a copy starts with no slide or wait of its own.
     ToastMessageItem(const ToastMessageItem& other);
 
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Slides the item in with `message` and starts the wait that hides it. The caller shows the object.
     void showToast(const std::string& message);

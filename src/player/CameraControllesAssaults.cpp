@@ -2,7 +2,7 @@
 
 #include "level/Tutorial.h"
 #include "menu/Checkslidervalue.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -35,9 +35,11 @@ void CameraControllesAssaults::onDestroy() {
     if (myScript == this) myScript = nullptr;
 }
 
-void CameraControllesAssaults::onCopied(const CopyMap& map) {
-    map.remap(_targetCamera);
-    map.remap(_Raycaster);
+void CameraControllesAssaults::references(RefList& refs) {
+    refs.remap(_targetCamera, _Raycaster, _Tutorialref);
+}
+
+void CameraControllesAssaults::onCopied() {
     Ignorevalue = -1;
 }
 

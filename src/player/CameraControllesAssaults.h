@@ -65,7 +65,8 @@ public:
     void start() override;
     void lateUpdate() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
+    void onCopied() override;
 
     // Eases the camera's field of view toward the target; snaps within 1 degree.
     void SetFieldOfView();

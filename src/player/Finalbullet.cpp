@@ -3,8 +3,8 @@
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
@@ -36,16 +36,9 @@ Finalbullet::Finalbullet(const Finalbullet& other)
     bind("ResetEverything", &Finalbullet::ResetEverything);
 }
 
-void Finalbullet::onCopied(const CopyMap& map) {
-    map.remap(Bulletobj);
-    map.remap(Bullettransform);
-    map.remap(Followcamera);
-    for (auto& a : Allanimators)
-        map.remap(a);
-    for (auto& w : Allweapons)
-        map.remap(w);
-    map.remap(Source);
-    map.remap(blurEffect);
+void Finalbullet::references(RefList& refs) {
+    refs.remap(Bulletobj, Bullettransform, Followcamera, Allanimators, Allweapons, Source, blurEffect);
+    refs.clear(Characterobj);
 }
 
 Camera* Finalbullet::blurCamera() const {

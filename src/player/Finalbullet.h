@@ -60,7 +60,7 @@ public:
     void update() override;
     void lateUpdate() override;
     void onTriggerEnter(Collider& other) override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void Enablemovenow();
     void EnableBlurEffect();

@@ -1,5 +1,6 @@
 #include "player/HeadShotUIEffect.h"
 
+#include "platform/core/RefList.h"
 #include "platform/render/Camera.h"
 
 namespace zeph {
@@ -10,6 +11,10 @@ void HeadShotUIEffect::start() {
 
 void HeadShotUIEffect::update() {
     if (cam) transform().lookAt(cam->transform().position());
+}
+
+void HeadShotUIEffect::references(RefList& refs) {
+    refs.remap(cam);
 }
 
 } // namespace zeph

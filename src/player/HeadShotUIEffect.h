@@ -12,6 +12,7 @@ public:
 
     HeadShotUIEffect() = default;
 
+    void references(RefList& refs) override;
     void start() override;
     void update() override;
 };

@@ -2,6 +2,7 @@
 
 #include "animals/AnimalController.h"
 #include "level/UIcontrol.h"
+#include "platform/core/RefList.h"
 #include "platform/physics/Collider.h"
 
 namespace zeph {
@@ -29,6 +30,10 @@ void Legs::onTriggerEnter(Collider& other) {
             return;
         }
     }
+}
+
+void Legs::references(RefList& refs) {
+    refs.clear(dustParticleArray);
 }
 
 } // namespace zeph

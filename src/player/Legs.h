@@ -17,6 +17,7 @@ public:
     Legs() = default;
     Legs(const Legs& other) : BehaviourOf<Legs>(other) {}
 
+    void references(RefList& refs) override;
     void start() override;
     void onTriggerEnter(Collider& other) override;
 };

@@ -1,7 +1,7 @@
 #include "player/RayCastFire_Assault.h"
 
-#include "platform/core/CopyMap.h"
 #include "platform/core/Random.h"
+#include "platform/core/RefList.h"
 #include "platform/physics/Physics.h"
 
 namespace zeph {
@@ -16,8 +16,8 @@ RayCastFire_Assault::RayCastFire_Assault(const RayCastFire_Assault& other)
     bind("fire", &RayCastFire_Assault::fire);
 }
 
-void RayCastFire_Assault::onCopied(const CopyMap& map) {
-    map.remap(impactnormal);
+void RayCastFire_Assault::references(RefList& refs) {
+    refs.remap(impactnormal);
 }
 
 void RayCastFire_Assault::fire() {

@@ -24,7 +24,7 @@ public:
     void onDestroy() override {
         if (myScript == this) myScript = nullptr;
     }
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void fire();
 

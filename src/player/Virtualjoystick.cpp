@@ -1,7 +1,7 @@
 #include "player/Virtualjoystick.h"
 
 #include "level/Tutorial.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,9 +19,11 @@ void Virtualjoystick::onDisable() {
     Pointerup();
 }
 
-void Virtualjoystick::onCopied(const CopyMap& map) {
-    map.remap(Bgimage);
-    map.remap(Joystickimage);
+void Virtualjoystick::references(RefList& refs) {
+    refs.remap(Bgimage, Joystickimage, _Tutorialref);
+}
+
+void Virtualjoystick::onCopied() {
     inputvector = Vec3(0.0f);
 }
 

@@ -31,7 +31,8 @@ public:
 
     void start() override;
     void onDisable() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
+    void onCopied() override;
 
     // The pointer went down on the background: as a drag, and at tutorial step 1 the tutorial's shoot step
     // follows 3 s (game time) later.

@@ -1,6 +1,6 @@
 #include "player/ZoomScript.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
@@ -20,8 +20,8 @@ void ZoomScript::onDestroy() {
     if (myScript == this) myScript = nullptr;
 }
 
-void ZoomScript::onCopied(const CopyMap& map) {
-    map.remap(SliderObj);
+void ZoomScript::references(RefList& refs) {
+    refs.remap(SliderObj);
 }
 
 void ZoomScript::onPointerDown(const PointerEvent&) {

@@ -26,7 +26,7 @@ public:
     void start() override;
     void update() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void onPointerDown(const PointerEvent& event) override;
 };

@@ -5,8 +5,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -54,15 +54,10 @@ genericShooter::genericShooter(const genericShooter& other)
     // The bound method names come with the copied behaviour.
 }
 
-void genericShooter::onCopied(const CopyMap& map) {
-    for (auto* r : {&weaponRoot, &shell, &shellPos, &muzzle, &clipShell, &rayfirer, &Hands})
-        map.remap(*r);
-    for (auto& g : GunMesh)
-        map.remap(g);
-    map.remap(myAudioSource);
-    map.remap(fireAudioSource);
-    map.remap(weaponcamera);
-    map.remap(Cam);
+void genericShooter::references(RefList& refs) {
+    refs.remap(weaponRoot, myAudioSource, fireAudioSource, shell, shellPos, muzzle, clipShell, weaponcamera,
+               Cam, rayfirer, Hands, GunMesh);
+    refs.clear(Bulletshells);
 }
 
 void genericShooter::publish(bool on) {

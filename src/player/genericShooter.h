@@ -93,7 +93,7 @@ public:
     void update() override;
     void onEnable() override;
     void onDisable() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // Readies the weapon: sounds stopped, not retracted, the fire point's ray count, the ready clip.
     virtual void onstart();

@@ -8,8 +8,8 @@
 #include "menu/UpgradeGuns.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -50,15 +50,10 @@ playercontroller::playercontroller(const playercontroller& other)
     bind("HideAllParticles", &playercontroller::HideAllParticles);
 }
 
-void playercontroller::onCopied(const CopyMap& map) {
-    for (auto* r : {&mycamera, &weaponRoot, &snowParticle, &forestParticle, &desertParticle, &Finalset})
-        map.remap(*r);
-    for (auto& g : Allguns)
-        map.remap(g);
-    map.remap(myAudioSource);
-    map.remap(Hurtsoundsource);
-    map.remap(_Joystickinput);
-    map.remap(Playercamanim);
+void playercontroller::references(RefList& refs) {
+    refs.remap(_UIcontrolref, mycamera, weaponRoot, Allguns, snowParticle, forestParticle, desertParticle,
+               Finalset, myAudioSource, Hurtsoundsource, _Joystickinput, Playercamanim);
+    refs.clear(controller, reference, UICamera);
 }
 
 // ---- creation and start ----

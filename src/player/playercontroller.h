@@ -101,7 +101,7 @@ public:
     void fixedUpdate() override;
     void onDestroy() override;
     void onTriggerEnter(Collider& other) override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     void DamagePlayer(float damage);
     // Enters the final-bullet sequence when the aim ray armed it and it is not already running.

@@ -4,8 +4,8 @@
 #include "level/LevelsController.h"
 #include "level/UIcontrol.h"
 #include "level/VictimBehaviour.h"
-#include "platform/core/CopyMap.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -49,10 +49,9 @@ raycastfire::raycastfire(const raycastfire& other)
     bind("AnimalAlert", &raycastfire::AnimalAlert);
 }
 
-void raycastfire::onCopied(const CopyMap& map) {
-    for (auto* r : {&impactnormal, &impactnormalparticle, &BloodPart2})
-        map.remap(*r);
-    map.remap(Cam);
+void raycastfire::references(RefList& refs) {
+    refs.remap(impactnormal, impactnormalparticle, BloodPart2, Cam, _UIcontrolref);
+    refs.clear(Allbulletshots, Allbulletimpactparticle);
 }
 
 void raycastfire::awake() {

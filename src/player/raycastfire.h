@@ -62,7 +62,7 @@ public:
     void start() override;
     void update() override;
     void onDestroy() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 
     // One shot: the final-bullet switch, then projectilecount shot rays.
     void fire();

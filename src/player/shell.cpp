@@ -1,7 +1,7 @@
 #include "player/shell.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -9,8 +9,8 @@ void shell::awake() {
     if (!myAudioSource) myAudioSource = object().get<AudioSource>();
 }
 
-void shell::onCopied(const CopyMap& map) {
-    map.remap(myAudioSource);
+void shell::references(RefList& refs) {
+    refs.remap(myAudioSource);
 }
 
 void shell::onTriggerEnter(Collider&) {

@@ -20,7 +20,7 @@ public:
 
     void awake() override;
     void onTriggerEnter(Collider& other) override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 };
 
 } // namespace zeph

@@ -1,6 +1,6 @@
 #include "player/weaponSway.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ void weaponSway::awake() {
     if (myCamera) prevRotation = myCamera->transform().eulerAngles();
 }
 
-void weaponSway::onCopied(const CopyMap& map) {
-    map.remap(myCamera);
+void weaponSway::references(RefList& refs) {
+    refs.remap(myCamera);
 }
 
 void weaponSway::lateUpdate() {

@@ -23,7 +23,7 @@ public:
 
     void awake() override;
     void lateUpdate() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 };
 
 } // namespace zeph

@@ -1,9 +1,9 @@
 #include "scenes/AnimalBuilder.h"
 
+#include "content/ClipSynth.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
-#include "scenes/AnimalKind.h"
 
 #include <algorithm>
 
@@ -42,6 +42,8 @@ BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const 
     built.animator = &body.add<Animator>(animalGraph());
     auto& cry = body.add<AudioSource>();
     cry.clipLength = 1.5f;
+    // The cry of the body's own name when that names an animal (a spawner's "Boar"), else of its kind.
+    cry.clipId = ClipSynth::isAnimalCry(name) ? name : kind.name;
 
     auto& animal = body.add<AnimalController>();
     animal._name = kind.name;
@@ -53,7 +55,9 @@ BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const 
 
     const float h = kind.height, l = kind.length, w = kind.width;
     SceneObject& model = part(engine, body, "Model", "Untagged", offset);
-    model.add<Renderer>(Material{"Standard", {0.45f, 0.32f, 0.2f, 1.0f}});
+    // The eagle is the one bird: wings and two legs.
+    model.add<Renderer>(Material{"Standard", {0.45f, 0.32f, 0.2f, 1.0f}}).mesh =
+        kind.name == "Eagle" || name == "Eagle" ? "Bird" : "Animal";
     part(engine, body, "Body", "AnimalBody", offset + Vec3(0.0f, h * 0.6f, 0.0f))
         .add<BoxCollider>(Vec3(w, h * 0.5f, l * 0.8f));
     part(engine, body, "Head", "Head", offset + Vec3(0.0f, h * 0.95f, l * 0.5f))
@@ -72,9 +76,10 @@ BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const 
     return built;
 }
 
-BuiltAnimal AnimalBuilder::build(Engine& engine, SceneObject* parent, const AnimalSetup& setup) {
+BuiltAnimal AnimalBuilder::build(Engine& engine, const GameCatalog& catalog, SceneObject* parent,
+                                 const AnimalSetup& setup) {
     engine.beginBuild();
-    const AnimalKind& kind = AnimalKind::find(setup.kind);
+    const AnimalKind& kind = findAnimalKind(catalog, setup.kind);
     SceneObject& preset = engine.createObject(kind.name, parent);
     preset.transform().setPosition(setup.position);
     preset.transform().setRotation(math::fromEuler({0.0f, setup.yaw, 0.0f}));

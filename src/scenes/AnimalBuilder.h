@@ -6,16 +6,15 @@
 #include "animals/AnimalBehavior.h"
 #include "animals/AnimalController.h"
 #include "platform/core/Engine.h"
+#include "scenes/AnimalKind.h"
 
 #include <memory>
 #include <string>
 
 namespace zeph {
 
-struct AnimalKind;
-
 struct AnimalSetup {
-    std::string kind = "Shiras moose"; // an AnimalKind name
+    std::string kind = "Shiras moose"; // an AnimalKind name of the catalogue the build is given
     std::string bodyName;              // empty: "Body" (a bird's body must be named "Eagle")
     Vec3 position{0.0f};               // world position of the preset
     float yaw = 0.0f;                  // degrees
@@ -43,7 +42,8 @@ public:
     // Every start and death state, each reached from any state by the trigger of its name.
     static std::shared_ptr<const AnimatorGraph> animalGraph();
 
-    static BuiltAnimal build(Engine& engine, SceneObject* parent, const AnimalSetup& setup);
+    static BuiltAnimal build(Engine& engine, const GameCatalog& catalog, SceneObject* parent,
+                             const AnimalSetup& setup);
     // A body without a preset (a spawner's template).
     static BuiltAnimal buildBody(Engine& engine, SceneObject* parent, const AnimalKind& kind,
                                  const std::string& name, bool withAgent,

@@ -1,24 +1,14 @@
 #include "scenes/AnimalKind.h"
 
-#include "scenes/LevelData.h"
+#include <cassert>
 
 namespace zeph {
 
-const std::vector<AnimalKind>& AnimalKind::all() {
-    static const std::vector<AnimalKind> kinds = [] {
-        std::vector<AnimalKind> list;
-        for (const auto& a : gameCatalog().animals)
-            list.push_back({a.name, a.length, a.height, a.width, a.walkSpeed, a.runSpeed, a.health});
-        return list;
-    }();
-    return kinds;
-}
-
-const AnimalKind& AnimalKind::find(std::string_view name) {
-    for (const auto& k : all())
+const AnimalKind& findAnimalKind(const GameCatalog& catalog, std::string_view name) {
+    assert(!catalog.animals.empty() && "a catalogue that loaded has animal kinds");
+    for (const auto& k : catalog.animals)
         if (k.name == name) return k;
-    // The catalogue refuses data without an animal kind, so there is always a first one.
-    return all().front();
+    return catalog.animals.front();
 }
 
 } // namespace zeph

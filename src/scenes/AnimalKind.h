@@ -1,24 +1,16 @@
 #pragma once
-// The kinds of animal the levels use: display name, body size and speeds, as assets/animals.json has them
-// (read once through gameCatalog()).
-#include <string>
+// The kinds of animal the levels use: display name, body size and speeds, as the catalogue read them from
+// assets/animals.json.
+#include "scenes/LevelData.h"
+
 #include <string_view>
-#include <vector>
 
 namespace zeph {
 
-struct AnimalKind {
-    std::string name; // shown in the scope
-    float length;     // metres, nose to tail
-    float height;     // metres, at the shoulder
-    float width;      // metres (wing span for a bird)
-    float walkSpeed;  // metres per second
-    float runSpeed;   // metres per second
-    float health = 50.0f;
+using AnimalKind = AnimalKindData;
 
-    static const std::vector<AnimalKind>& all();
-    // The kind of that name; the first kind when there is none.
-    static const AnimalKind& find(std::string_view name);
-};
+// The kind of that name in `catalog`; its first kind when there is none. A loaded catalogue always has a
+// first kind: it refuses data without one.
+const AnimalKind& findAnimalKind(const GameCatalog& catalog, std::string_view name);
 
 } // namespace zeph

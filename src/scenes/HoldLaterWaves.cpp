@@ -1,7 +1,7 @@
 #include "scenes/HoldLaterWaves.h"
 
 #include "level/LevelsController.h"
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -31,11 +31,11 @@ void HoldLaterWaves::update() {
     armed_[i] = true;
 }
 
-void HoldLaterWaves::onCopied(const CopyMap& map) {
-    for (auto& c : containers)
-        map.remap(c);
-    for (auto& t : triggers)
-        map.remap(t);
+void HoldLaterWaves::references(RefList& refs) {
+    refs.remap(containers, triggers);
+}
+
+void HoldLaterWaves::onCopied() {
     armed_.clear();
     held_ = false;
 }

@@ -20,7 +20,8 @@ public:
 
     void start() override;
     void update() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
+    void onCopied() override;
 
 private:
     std::vector<bool> armed_;

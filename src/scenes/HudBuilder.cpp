@@ -1,5 +1,7 @@
 #include "scenes/HudBuilder.h"
 
+#include "content/GameSounds.h"
+
 #include "level/FollowPlayerCam.h"
 #include "level/MiniMapController.h"
 #include "level/Tutorial.h"
@@ -14,9 +16,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/PlayControlsBuilder.h"
+#include "scenes/UiLayout.h"
 
 #include <array>
 #include <string>
@@ -27,83 +29,21 @@ namespace {
 
 using Handler = void (UIcontrol::*)();
 
-// Anchors, pivot, size and anchored position of an element on the 1280x720 canvas.
-struct Place {
-    Vec2 anchorMin{0.5f};
-    Vec2 anchorMax{0.5f};
-    Vec2 pivot{0.5f};
-    Vec2 size{100.0f};
-    Vec2 at{0.0f};
-};
+constexpr auto anchored = &UiPlace::anchored;
+const UiPlace fullScreen = UiPlace::fill();
 
-Place anchored(Vec2 anchor, Vec2 at, Vec2 size) {
-    return {anchor, anchor, Vec2(0.5f), size, at};
-}
-
-const Place fullScreen{Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f)};
-
-class HudLayout {
+// The HUD's layout helper, whose buttons call the HUD while it lives.
+class HudLayout : public UiLayout {
 public:
-    HudLayout(Engine& engine, UIcontrol& hud) : e_(engine), hud_(hud) {}
+    HudLayout(Engine& engine, UIcontrol& hud) : UiLayout(engine), hud_(hud) {}
 
-    SceneObject& element(const std::string& name, SceneObject& parent, const Place& p) {
-        return place(e_.createObject(name, &parent), p);
-    }
-
-    SceneObject& place(SceneObject& o, const Place& p) {
-        auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-        rt.anchorMin = p.anchorMin;
-        rt.anchorMax = p.anchorMax;
-        rt.pivot = p.pivot;
-        rt.sizeDelta = p.size;
-        rt.setAnchoredPosition(p.at);
-        return o;
-    }
-
-    // A panel with a backdrop; `touchable` backdrops stop taps reaching what lies under them.
-    SceneObject& panel(const std::string& name, SceneObject& parent, const Place& p, bool active,
-                       const char* sprite = "Panel", bool touchable = false) {
-        SceneObject& o = element(name, parent, p);
-        auto& backdrop = o.add<Image>(sprite);
-        backdrop.color = {0.0f, 0.0f, 0.0f, 0.55f};
-        backdrop.raycastTarget = touchable;
-        o.setActive(active);
-        return o;
-    }
-
-    Text& text(const std::string& name, SceneObject& parent, const Place& p, const std::string& content,
-               int fontSize = 28) {
-        SceneObject& o = element(name, parent, p);
-        auto& t = o.add<Text>(content);
-        t.fontSize = fontSize;
-        t.alignment = Text::Alignment::middleCenter;
-        t.raycastTarget = false;
-        return t;
-    }
-
-    Image& image(const std::string& name, SceneObject& parent, const Place& p, const std::string& sprite) {
-        SceneObject& o = element(name, parent, p);
-        auto& i = o.add<Image>(sprite);
-        i.raycastTarget = false;
-        return i;
-    }
-
-    // A button that calls `handler` on the HUD while it lives; a label when `label` is given.
-    SceneObject& button(const std::string& name, SceneObject& parent, const Place& p, Handler handler,
+    using UiLayout::button;
+    SceneObject& button(const std::string& name, SceneObject& parent, const UiPlace& p, Handler handler,
                         const std::string& label = {}) {
-        SceneObject& o = element(name, parent, p);
-        o.add<Image>(name);
-        auto& b = o.add<Button>();
-        if (handler)
-            b.onClick.addListener([ref = Ref<UIcontrol>(&hud_), handler] {
-                if (UIcontrol* h = ref.get()) (h->*handler)();
-            });
-        if (!label.empty()) text(name + "Label", o, fullScreen, label, 26);
-        return o;
+        return UiLayout::button(name, parent, p, call(hud_, handler), label);
     }
 
 private:
-    Engine& e_;
     UIcontrol& hud_;
 };
 
@@ -132,12 +72,12 @@ void weaponHudLayout(HudLayout& l, UIcontrol& ui, SceneObject& hudObject) {
         for (auto* g : o.getAllInChildren<Graphic>(true))
             g->raycastTarget = false;
     };
-    auto at = [&](SceneObject* o, const Place& p) {
+    auto at = [&](SceneObject* o, const UiPlace& p) {
         if (!o) return;
         l.place(*o, p);
         quiet(*o);
     };
-    auto text = [&](const Ref<Text>& t, const Place& p, int size, Text::Alignment align) {
+    auto text = [&](const Ref<Text>& t, const UiPlace& p, int size, Text::Alignment align) {
         if (!t) return;
         at(&t->object(), p);
         t->fontSize = size;
@@ -310,14 +250,10 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     SceneObject& description = *ui.levelDescriptionObj;
     description.setParent(&canvas, false);
     {
-        auto& rt = description.add<RectTransform>();
-        rt.sizeDelta = {760.0f, 380.0f};
-        rt.setAnchoredPosition(Vec2(0.0f));
+        UiLayout::place(description, anchored(Vec2(0.5f), Vec2(0.0f), {760.0f, 380.0f}));
         description.add<Image>("Panel").color = {0.0f, 0.0f, 0.0f, 0.6f};
-        SceneObject& taskText = ui.levelDescriptionTxt->object();
-        auto& trt = taskText.add<RectTransform>();
-        trt.sizeDelta = {700.0f, 220.0f};
-        trt.setAnchoredPosition({0.0f, 50.0f});
+        UiLayout::place(ui.levelDescriptionTxt->object(),
+                        anchored(Vec2(0.5f), {0.0f, 50.0f}, {700.0f, 220.0f}));
         ui.levelDescriptionTxt->fontSize = 30;
         ui.levelDescriptionTxt->alignment = Text::Alignment::middleCenter;
         ui.levelDescriptionTxt->raycastTarget = false;
@@ -411,6 +347,11 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     source.loop = true;
     ui.Ambiencesource = &source;
     return rig;
+}
+
+void setAmbience(const HudRig& hud, const std::string& theme) {
+    AudioSource* source = hud.hud ? hud.hud->Ambiencesource.get() : nullptr;
+    if (source) source->clip = AudioClip::make("Ambience", 30.0f, GameSounds::ambience(theme));
 }
 
 } // namespace zeph

@@ -46,5 +46,7 @@ struct HudRig {
 
 // Builds the HUD for a player rig and its stick (see PlayerRigBuilder.h). Call inside an engine build.
 HudRig buildHud(Engine& engine, const PlayerRig& player, const JoystickRig& joystick);
+// Gives the HUD's ambience loop the sound of a theme ("forest", "snow", "desert").
+void setAmbience(const HudRig& hud, const std::string& theme);
 
 } // namespace zeph

@@ -120,7 +120,7 @@ private:
         rig_ = buildPlayerBody(e_, onGround(theme_, start));
         joystick_ = buildJoystick(e_);
         connectJoystick(rig_, joystick_);
-        addWeapons(e_, rig_);
+        addWeapons(e_, catalog_, rig_);
         if (auto* body = rig_.body->get<playercontroller>()) {
             // Started on its own (not from the menu) the scene plays its first level with the command
             // line's gun; both are one-based scene values.
@@ -129,6 +129,7 @@ private:
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
+        setAmbience(hud_, theme_.name);
         tutorial();
     }
 
@@ -148,16 +149,16 @@ private:
     // Leaves, snow and dust around the hunter's head; the body shows the one of this scene.
     void weather() {
         auto* body = rig_.body->get<playercontroller>();
-        auto make = [&](const char* name) {
+        auto make = [&](const char* name, const char* mesh) {
             SceneObject& w = e_.createObject(name, rig_.camera);
             w.transform().setLocalPosition({0.0f, 3.0f, 6.0f});
-            w.add<Renderer>(Material{"Particles", glm::vec4(1.0f)}).mesh = name;
+            w.add<Renderer>(Material{"Particles", glm::vec4(1.0f)}).mesh = mesh;
             w.setActive(false);
             return &w;
         };
-        SceneObject* leaves = make("Leaves");
-        SceneObject* snow = make("Snow");
-        SceneObject* dust = make("Dust");
+        SceneObject* leaves = make("Leaves", "LeafFall");
+        SceneObject* snow = make("Snow", "SnowFall");
+        SceneObject* dust = make("Dust", "DustFall");
         if (body) {
             body->forestParticle = leaves;
             body->snowParticle = snow;
@@ -236,7 +237,7 @@ private:
             setup.isTarget = a.target;
             setup.escapePosition = escape_;
             if (a.toPoint) setup.toPoint = &s_.groundMarker("ToPoint", *a.toPoint, parent);
-            BuiltAnimal built = AnimalBuilder::build(s_.e_, parent, setup);
+            BuiltAnimal built = AnimalBuilder::build(s_.e_, s_.catalog_, parent, setup);
             onMap(built);
             return built;
         }
@@ -293,7 +294,7 @@ private:
                 SceneObject& s =
                     s_.groundMarker("CrossingSpawner" + std::to_string(i + 1), data.from, &level_);
                 auto& spawn = s.add<AnimalSpawner>();
-                const AnimalKind& kind = AnimalKind::find(data.kind);
+                const AnimalKind& kind = findAnimalKind(s_.catalog_, data.kind);
                 BuiltAnimal copy = AnimalBuilder::buildBody(s_.e_, &s, kind, kind.name, true);
                 copy.controller->isTarget = false;
                 copy.body->setActive(false); // the template
@@ -326,7 +327,7 @@ private:
         void victim() {
             if (!d_.victim) return;
             const VictimData& data = *d_.victim;
-            const AnimalKind& kind = AnimalKind::find(data.kind);
+            const AnimalKind& kind = findAnimalKind(s_.catalog_, data.kind);
             SceneObject& v = s_.groundMarker("Victim", data.at, &level_);
             auto& volume = v.add<SphereCollider>(data.triggerRadius, Vec3(0.0f, kind.height * 0.5f, 0.0f));
             volume.isTrigger = true;
@@ -407,10 +408,6 @@ void buildIngameScene(Engine& engine, const GameCatalog& catalog, const std::str
     engine.beginBuild();
     IngameBuilder(engine, catalog, *data).build();
     engine.endBuild();
-}
-
-void buildIngameScene(Engine& engine, const std::string& theme) {
-    buildIngameScene(engine, gameCatalog(), theme);
 }
 
 } // namespace zeph

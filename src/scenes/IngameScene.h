@@ -21,10 +21,8 @@
 
 namespace zeph {
 
-// Builds the scene of `theme` from `catalog`. Call inside an engine build (a scene load is one); the scene
-// load bakes the navigation mesh.
+// Builds the scene of `theme` from `catalog`, which must outlive the scene. Call inside an engine build (a
+// scene load is one); the scene load bakes the navigation mesh.
 void buildIngameScene(Engine& engine, const GameCatalog& catalog, const std::string& theme);
-// The same from the running game's catalogue.
-void buildIngameScene(Engine& engine, const std::string& theme);
 
 } // namespace zeph

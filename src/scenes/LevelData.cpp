@@ -1,26 +1,25 @@
 #include "scenes/LevelData.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <set>
 #include <string_view>
 
-// How the designers' files are read: every reader takes the JSON value, its path inside the file ("waves[1]
-// .animals[0].kind") and a Context that knows the file and the level, so that each error can say exactly
-// where it is. Readers never stop at the first error: a file with three mistakes reports three lines. A field
-// that fails keeps its default, and the checks that depend on it are skipped where they would only repeat it.
+// How the designers' files are read: strictly, with the platform's JSON record reader. Every reader takes
+// the JSON value, its path inside the file ("waves[1].animals[0].kind") and a Context that knows the file
+// and the level, so that each error can say exactly where it is. Readers never stop at the first error: a
+// file with three mistakes reports three lines. A field that fails keeps its default, and the checks that
+// depend on it are skipped where they would only repeat it.
 
 namespace zeph {
 
@@ -58,248 +57,102 @@ std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-std::string member(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
+std::string member(std::string_view path, std::string_view key) {
+    return JsonReader::member(path, key);
 }
 
-std::string element(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
+std::string element(std::string_view path, std::size_t i) {
+    return JsonReader::element(path, i);
 }
 
 // Where the reader is: the file, the level once its number is known, and what has been read so far of the
 // other files (level files are checked against the animal kinds and themes).
-class Context {
+class Context : public JsonReader {
 public:
     Context(std::vector<std::string>& errors, std::string file, const GameCatalog& catalog, bool animalsKnown,
             bool themesKnown)
-        : errors_(errors), file_(std::move(file)), catalog_(catalog), animalsKnown_(animalsKnown),
+        : JsonReader(Mode::strict, errors, std::move(file)), catalog_(catalog), animalsKnown_(animalsKnown),
           themesKnown_(themesKnown) {}
 
-    void setLevel(int number) { level_ = number; }
+    void setLevel(int number) { setSection("level " + std::to_string(number)); }
 
-    void error(const std::string& field, const std::string& what) {
-        std::string line = file_ + ": ";
-        if (level_ > 0) line += "level " + std::to_string(level_) + ": ";
-        if (!field.empty()) line += field + ": ";
-        line += what;
-        errors_.push_back(std::move(line));
-    }
-
-    std::size_t errorCount() const { return errors_.size(); }
     const GameCatalog& catalog() const { return catalog_; }
     // False when that file itself failed: names are then not checked against it.
     bool animalsKnown() const { return animalsKnown_; }
     bool themesKnown() const { return themesKnown_; }
 
 private:
-    std::vector<std::string>& errors_;
-    std::string file_;
     const GameCatalog& catalog_;
     bool animalsKnown_;
     bool themesKnown_;
-    int level_ = 0;
 };
 
-bool wrongType(Context& c, const std::string& path, const char* expected, const json& j) {
-    c.error(path, std::string("expected ") + expected + ", found " + j.type_name());
-    return false;
-}
-
-// Value readers. A plain value's reader returns false (after reporting) when the value is unusable and
-// leaves `out` unchanged; a record's reader returns false only when it is not an object, and otherwise fills
-// every field it can, reporting the others.
-bool read(Context& c, const json& j, const std::string& path, bool& out);
-bool read(Context& c, const json& j, const std::string& path, int& out);
-bool read(Context& c, const json& j, const std::string& path, unsigned& out);
-bool read(Context& c, const json& j, const std::string& path, float& out);
-bool read(Context& c, const json& j, const std::string& path, std::string& out);
-bool read(Context& c, const json& j, const std::string& path, GroundPoint& out);
-bool read(Context& c, const json& j, const std::string& path, Vec3& out);
-bool read(Context& c, const json& j, const std::string& path, glm::vec4& out); // a colour
-bool read(Context& c, const json& j, const std::string& path, AnimalData& out);
-bool read(Context& c, const json& j, const std::string& path, WaveData& out);
-bool read(Context& c, const json& j, const std::string& path, RunningLoopData& out);
-bool read(Context& c, const json& j, const std::string& path, VictimData& out);
-bool read(Context& c, const json& j, const std::string& path, PredatorSpawnerData& out);
-bool read(Context& c, const json& j, const std::string& path, CrossingSpawnerData& out);
-bool read(Context& c, const json& j, const std::string& path, IntroData& out);
-bool read(Context& c, const json& j, const std::string& path, FogData& out);
-bool read(Context& c, const json& j, const std::string& path, AnimalKindData& out);
-bool read(Context& c, const json& j, const std::string& path, GunData& out);
-bool read(Context& c, const json& j, const std::string& path, ThemeData& out);
-
-template <class T> bool read(Context& c, const json& j, const std::string& path, std::vector<T>& out) {
-    if (!j.is_array()) return wrongType(c, path, "a list", j);
-    std::vector<T> list;
-    bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        T item{};
-        ok = read(c, j[i], element(path, i), item) && ok;
-        list.push_back(std::move(item));
-    }
-    out = std::move(list);
-    return ok;
-}
-
-// The members of one JSON object. Every key the reader asks for is remembered; done() reports the rest as
-// unknown, so a misspelt optional field is an error instead of silently taking its default.
-class Fields {
-public:
-    Fields(Context& c, const json& j, std::string path) : c_(c), j_(j), path_(std::move(path)) {
-        ok_ = j.is_object();
-        if (!ok_) wrongType(c_, path_, "an object", j);
-    }
-
-    bool ok() const { return ok_; }
-    bool has(std::string_view key) const { return ok_ && j_.contains(key); }
-
-    template <class T> bool required(std::string_view key, T& out) {
-        asked_.emplace(key);
-        if (!ok_) return false;
-        auto it = j_.find(key);
-        if (it == j_.end()) {
-            c_.error(member(path_, key), "missing");
-            return false;
-        }
-        return read(c_, *it, member(path_, key), out);
-    }
-
-    // True when the field is there and was read.
-    template <class T> bool optional(std::string_view key, T& out) {
-        asked_.emplace(key);
-        if (!ok_) return false;
-        auto it = j_.find(key);
-        if (it == j_.end()) return false;
-        return read(c_, *it, member(path_, key), out);
-    }
-
-    template <class T> bool optional(std::string_view key, std::optional<T>& out) {
-        T value{};
-        if (!optional(key, value)) return false;
-        out = std::move(value);
-        return true;
-    }
-
-    void done() {
-        if (!ok_) return;
-        for (const auto& [key, value] : j_.items())
-            if (!asked_.count(key)) c_.error(member(path_, key), "unknown field");
-    }
-
-private:
-    Context& c_;
-    const json& j_;
-    std::string path_;
-    bool ok_ = false;
-    std::set<std::string, std::less<>> asked_;
-};
-
-bool read(Context& c, const json& j, const std::string& path, bool& out) {
-    if (!j.is_boolean()) return wrongType(c, path, "true or false", j);
-    out = j.get<bool>();
-    return true;
-}
-
-bool read(Context& c, const json& j, const std::string& path, int& out) {
-    if (!j.is_number_integer()) return wrongType(c, path, "a whole number", j);
-    bool fits = j.is_number_unsigned()
-                    ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                    : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                          j.get<std::int64_t>() <= std::numeric_limits<int>::max();
-    if (!fits) {
-        c.error(path, "out of range");
-        return false;
-    }
-    out = int(j.get<std::int64_t>());
-    return true;
-}
-
-bool read(Context& c, const json& j, const std::string& path, unsigned& out) {
-    if (!j.is_number_integer()) return wrongType(c, path, "a whole number", j);
-    if (!j.is_number_unsigned() || j.get<std::uint64_t>() > std::numeric_limits<unsigned>::max()) {
-        c.error(path,
-                "must be a whole number from 0 to " + std::to_string(std::numeric_limits<unsigned>::max()));
-        return false;
-    }
-    out = unsigned(j.get<std::uint64_t>());
-    return true;
-}
-
-bool read(Context& c, const json& j, const std::string& path, float& out) {
-    if (!j.is_number()) return wrongType(c, path, "a number", j);
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
-        c.error(path, "not a finite number");
-        return false;
-    }
-    out = float(d);
-    return true;
-}
-
-bool read(Context& c, const json& j, const std::string& path, std::string& out) {
-    if (!j.is_string()) return wrongType(c, path, "a text", j);
-    out = j.get<std::string>();
-    return true;
+// Every reader of this file runs under a Context; the record reader hands it on as the plain reader.
+Context& context(JsonReader& r) {
+    return static_cast<Context&>(r);
 }
 
 // A list of minCount to maxCount finite numbers, into `values`.
-bool readNumbers(Context& c, const json& j, const std::string& path, std::size_t minCount,
+bool readNumbers(JsonReader& r, const json& j, const std::string& path, std::size_t minCount,
                  std::size_t maxCount, const char* expected, float* values) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return wrongType(c, path, expected, j);
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return r.wrongType(path, expected, j);
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i)
-        ok = read(c, j[i], element(path, i), values[i]) && ok;
+        ok = readJson(r, j[i], element(path, i), values[i]) && ok;
     return ok;
 }
 
-bool read(Context& c, const json& j, const std::string& path, GroundPoint& out) {
+void checkKind(JsonReader& r, const std::string& path, const std::string& kind) {
+    const Context& c = context(r);
+    if (c.animalsKnown() && !c.catalog().animal(kind)) r.error(path, "unknown animal kind " + inQuotes(kind));
+}
+
+const JsonBound atLeast0 = JsonBound::atLeast(0);
+const JsonBound above0 = JsonBound::above(0);
+
+} // namespace
+
+// The readers of this file's records and values, in the namespace of their types (and of the reader) so
+// that the record reader's lists, optional values and fields find them. A record's reader returns false
+// only when it is not an object, and otherwise fills every field it can, reporting the others.
+
+static bool readJson(JsonReader& r, const json& j, const std::string& path, GroundPoint& out) {
     float v[2];
-    if (!readNumbers(c, j, path, 2, 2, "a point [x, z]", v)) return false;
+    if (!readNumbers(r, j, path, 2, 2, "a point [x, z]", v)) return false;
     out = {v[0], v[1]};
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, Vec3& out) {
+static bool readJson(JsonReader& r, const json& j, const std::string& path, Vec3& out) {
     float v[3];
-    if (!readNumbers(c, j, path, 3, 3, "a point [x, height, z]", v)) return false;
+    if (!readNumbers(r, j, path, 3, 3, "a point [x, height, z]", v)) return false;
     out = {v[0], v[1], v[2]};
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, glm::vec4& out) {
+// A colour.
+static bool readJson(JsonReader& r, const json& j, const std::string& path, glm::vec4& out) {
     float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (!readNumbers(c, j, path, 3, 4, "a colour [r, g, b] or [r, g, b, a]", v)) return false;
+    if (!readNumbers(r, j, path, 3, 4, "a colour [r, g, b] or [r, g, b, a]", v)) return false;
     for (float x : v)
         if (x < 0.0f || x > 1.0f) {
-            c.error(path, "colour components must lie in 0..1");
+            r.error(path, "colour components must lie in 0..1");
             return false;
         }
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }
 
-// Range checks on numbers that were read; a field that failed to read was already reported.
-void atLeast(Context& c, const std::string& path, float value, float min) {
-    if (value < min) c.error(path, "must be " + std::to_string(int(min)) + " or more");
-}
-void above(Context& c, const std::string& path, float value, float min) {
-    if (!(value > min)) c.error(path, "must be more than " + std::to_string(int(min)));
-}
-
-void checkKind(Context& c, const std::string& path, const std::string& kind) {
-    if (c.animalsKnown() && !c.catalog().animal(kind)) c.error(path, "unknown animal kind " + inQuotes(kind));
-}
-
-bool read(Context& c, const json& j, const std::string& path, AnimalData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, AnimalData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.required("kind", out.kind)) checkKind(c, member(path, "kind"), out.kind);
+    if (f.required("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     if (f.optional("start", out.start) && !oneOf(out.start, startNames))
-        c.error(member(path, "start"),
+        r.error(f.path("start"),
                 "unknown start animation " + inQuotes(out.start) + " (" + listOf(startNames) + ")");
     bool goalRead = !f.has("goal") || f.optional("goal", out.goal);
     if (goalRead && !oneOf(out.goal, goalNames)) {
-        c.error(member(path, "goal"), "unknown goal " + inQuotes(out.goal) + " (" + listOf(goalNames) + ")");
+        r.error(f.path("goal"), "unknown goal " + inQuotes(out.goal) + " (" + listOf(goalNames) + ")");
         goalRead = false;
     }
     f.required("at", out.at);
@@ -308,120 +161,115 @@ bool read(Context& c, const json& j, const std::string& path, AnimalData& out) {
     bool toPointGiven = f.has("toPoint");
     f.optional("toPoint", out.toPoint);
     if (goalRead && out.goal == "toPoint" && !toPointGiven)
-        c.error(member(path, "toPoint"), "missing (required for goal toPoint)");
+        r.error(f.path("toPoint"), "missing (required for goal toPoint)");
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, WaveData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, WaveData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.optional("name", out.name);
     f.required("animals", out.animals);
     f.optional("trigger", out.trigger);
-    if (f.optional("triggerRadius", out.triggerRadius))
-        above(c, member(path, "triggerRadius"), out.triggerRadius, 0);
+    f.optional("triggerRadius", out.triggerRadius, above0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, RunningLoopData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, RunningLoopData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.required("entrance", out.entrance);
     f.required("exit", out.exit);
-    if (f.optional("activateDelay", out.activateDelay))
-        atLeast(c, member(path, "activateDelay"), out.activateDelay, 0);
+    f.optional("activateDelay", out.activateDelay, atLeast0);
     f.required("animals", out.animals);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, VictimData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, VictimData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.optional("kind", out.kind)) checkKind(c, member(path, "kind"), out.kind);
+    if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("at", out.at);
-    if (f.optional("timeOfHelp", out.timeOfHelp)) atLeast(c, member(path, "timeOfHelp"), out.timeOfHelp, 0);
-    if (f.optional("triggerRadius", out.triggerRadius))
-        above(c, member(path, "triggerRadius"), out.triggerRadius, 0);
+    f.optional("timeOfHelp", out.timeOfHelp, atLeast0);
+    f.optional("triggerRadius", out.triggerRadius, above0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, PredatorSpawnerData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, PredatorSpawnerData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.optional("kind", out.kind)) checkKind(c, member(path, "kind"), out.kind);
+    if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("at", out.at);
-    if (f.optional("spawnDelay", out.spawnDelay)) atLeast(c, member(path, "spawnDelay"), out.spawnDelay, 0);
+    f.optional("spawnDelay", out.spawnDelay, atLeast0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, CrossingSpawnerData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, CrossingSpawnerData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.optional("kind", out.kind)) checkKind(c, member(path, "kind"), out.kind);
+    if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("from", out.from);
     f.required("to", out.to);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, IntroData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, IntroData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.required("point_1", out.point_1);
     f.optional("point_2", out.point_2);
     f.required("point_3", out.point_3);
-    if (f.optional("timeOfCamAnim", out.timeOfCamAnim))
-        above(c, member(path, "timeOfCamAnim"), out.timeOfCamAnim, 0);
+    f.optional("timeOfCamAnim", out.timeOfCamAnim, above0);
     f.optional("stopAtLastCam", out.stopAtLastCam);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, FogData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, FogData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.optional("enabled", out.enabled);
     f.optional("color", out.color);
     if (f.optional("mode", out.mode) && !oneOf(out.mode, fogModes))
-        c.error(member(path, "mode"),
-                "unknown fog mode " + inQuotes(out.mode) + " (" + listOf(fogModes) + ")");
-    if (f.optional("density", out.density)) atLeast(c, member(path, "density"), out.density, 0);
+        r.error(f.path("mode"), "unknown fog mode " + inQuotes(out.mode) + " (" + listOf(fogModes) + ")");
+    f.optional("density", out.density, atLeast0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, AnimalKindData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, AnimalKindData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.required("name", out.name) && out.name.empty()) c.error(member(path, "name"), "empty");
-    for (auto [key, value] :
-         {std::pair{"length", &out.length}, {"height", &out.height}, {"width", &out.width}})
-        if (f.required(key, *value)) above(c, member(path, key), *value, 0);
-    for (auto [key, value] : {std::pair{"walkSpeed", &out.walkSpeed}, {"runSpeed", &out.runSpeed}})
-        if (f.required(key, *value)) atLeast(c, member(path, key), *value, 0);
-    if (f.optional("health", out.health)) above(c, member(path, "health"), out.health, 0);
+    if (f.required("name", out.name) && out.name.empty()) r.error(f.path("name"), "empty");
+    f.required("length", out.length, above0);
+    f.required("height", out.height, above0);
+    f.required("width", out.width, above0);
+    f.required("walkSpeed", out.walkSpeed, atLeast0);
+    f.required("runSpeed", out.runSpeed, atLeast0);
+    f.optional("health", out.health, above0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, GunData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, GunData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    if (f.required("name", out.name) && out.name.empty()) c.error(member(path, "name"), "empty");
+    if (f.required("name", out.name) && out.name.empty()) r.error(f.path("name"), "empty");
     f.required("assault", out.assault);
-    if (f.required("damage", out.damage)) atLeast(c, member(path, "damage"), float(out.damage), 0);
-    if (f.required("price", out.price)) atLeast(c, member(path, "price"), float(out.price), 0);
+    f.required("damage", out.damage, atLeast0);
+    f.required("price", out.price, atLeast0);
     f.done();
     return true;
 }
 
-bool read(Context& c, const json& j, const std::string& path, ThemeData& out) {
-    Fields f(c, j, path);
+static bool readJson(JsonReader& r, const json& j, const std::string& path, ThemeData& out) {
+    JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.required("name", out.name);
     f.required("scene", out.scene);
@@ -429,14 +277,16 @@ bool read(Context& c, const json& j, const std::string& path, ThemeData& out) {
     f.optional("sky", out.sky);
     f.optional("fog", out.fog);
     f.optional("weather", out.weather);
-    if (f.optional("size", out.size)) above(c, member(path, "size"), out.size, 0);
-    if (f.optional("hills", out.hills)) atLeast(c, member(path, "hills"), out.hills, 0);
+    f.optional("size", out.size, above0);
+    f.optional("hills", out.hills, atLeast0);
     f.optional("seed", out.seed);
-    if (f.optional("trees", out.trees)) atLeast(c, member(path, "trees"), float(out.trees), 0);
-    if (f.optional("rocks", out.rocks)) atLeast(c, member(path, "rocks"), float(out.rocks), 0);
+    f.optional("trees", out.trees, atLeast0);
+    f.optional("rocks", out.rocks, atLeast0);
     f.done();
     return true;
 }
+
+namespace {
 
 // Every ground point of a level with its path, for the terrain bounds.
 std::vector<std::pair<std::string, GroundPoint>> groundPoints(const LevelData& l) {
@@ -562,7 +412,7 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
 }
 
 bool readLevel(Context& c, const json& j, LevelData& l) {
-    Fields f(c, j, "");
+    JsonFields f(c, j, "");
     if (!f.ok()) return false;
     if (f.required("level", l.level)) {
         if (l.level < 1)
@@ -709,7 +559,7 @@ bool readListFile(std::vector<std::string>& errors, const fs::path& dir, const s
     if (!file) return false;
     Context c(errors, name, catalog, false, false);
     reportDuplicates(c, *file);
-    Fields f(c, file->root, "");
+    JsonFields f(c, file->root, "");
     f.required(field, out);
     f.done();
     return errors.size() == before;
@@ -818,7 +668,7 @@ std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatal
     if (auto file = parseFile(errors, dir / "rewards.json", "rewards.json")) {
         Context c(errors, "rewards.json", catalog, false, false);
         reportDuplicates(c, *file);
-        Fields f(c, file->root, "");
+        JsonFields f(c, file->root, "");
         if (f.required("LevelRewardvalues", catalog.LevelRewardvalues))
             for (std::size_t i = 0; i < catalog.LevelRewardvalues.size(); ++i)
                 if (catalog.LevelRewardvalues[i] < 0)
@@ -864,31 +714,6 @@ std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatal
 
     if (errors.empty()) out = std::move(catalog);
     return errors;
-}
-
-std::string defaultAssetsDir() {
-    if (const char* dir = std::getenv("ZEPHRALLO_ASSETS"); dir && *dir) return dir;
-#ifdef ZEPHRALLO_ASSETS_DIR
-    return ZEPHRALLO_ASSETS_DIR;
-#else
-    return "assets";
-#endif
-}
-
-const GameCatalog& gameCatalog() {
-    static const GameCatalog catalog = [] {
-        GameCatalog c;
-        std::string dir = defaultAssetsDir();
-        auto errors = loadGameCatalog(dir, c);
-        if (!errors.empty()) {
-            Log::error("The game data in " + dir + " is refused:");
-            for (const auto& e : errors)
-                Log::error(e);
-            std::exit(1);
-        }
-        return c;
-    }();
-    return catalog;
 }
 
 } // namespace zeph

@@ -172,11 +172,4 @@ struct GameCatalog {
 //   "<file>: level <n>: <field>: <what is wrong>" (or "<file>: <field>: ..." outside a level file).
 std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatalog& out);
 
-// The assets folder of this build: $ZEPHRALLO_ASSETS when set, else the one the build was configured with.
-std::string defaultAssetsDir();
-
-// The catalogue of the running game, loaded from defaultAssetsDir() on first use; a fault in the shipped
-// data there is fatal (it is logged and the process exits 1).
-const GameCatalog& gameCatalog();
-
 } // namespace zeph

@@ -6,9 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerTrigger.h"
-#include "platform/ui/RectTransform.h"
+#include "scenes/UiLayout.h"
 
-#include <functional>
 #include <string>
 
 namespace zeph {
@@ -17,46 +16,23 @@ namespace {
 
 using Handler = void (UIcontrol::*)();
 
-RectTransform& fullScreen(SceneObject& o) {
-    auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-    rt.anchorMin = Vec2(0.0f);
-    rt.anchorMax = Vec2(1.0f);
-    rt.pivot = Vec2(0.5f);
-    rt.sizeDelta = Vec2(0.0f);
-    rt.setAnchoredPosition(Vec2(0.0f));
-    return rt;
-}
-
 // A square control of `size` canvas units whose centre is `centre` from the anchor corner.
-SceneObject& control(Engine& engine, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 centre,
+SceneObject& control(UiLayout& layout, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 centre,
                      float size) {
-    SceneObject& o = engine.createObject(name, &parent);
-    auto& rt = o.add<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = Vec2(0.5f);
-    rt.sizeDelta = Vec2(size);
-    rt.setAnchoredPosition(centre);
+    SceneObject& o = layout.element(name, parent, UiPlace::anchored(anchor, centre, Vec2(size)));
     o.add<Image>(name).color = {1.0f, 1.0f, 1.0f, 0.6f};
     return o;
 }
 
 // The handlers run on the HUD while it lives; a press after it went does nothing.
-std::function<void(const PointerEvent&)> onPointer(UIcontrol& hud, Handler handler) {
-    return [ref = Ref<UIcontrol>(&hud), handler](const PointerEvent&) {
-        if (UIcontrol* h = ref.get()) (h->*handler)();
-    };
-}
-
 void pressAndRelease(SceneObject& o, UIcontrol& hud, Handler press, Handler release) {
     auto& trigger = o.add<PointerTrigger>();
-    trigger.pointerDown.addListener(onPointer(hud, press));
-    trigger.pointerUp.addListener(onPointer(hud, release));
+    trigger.pointerDown.addListener([f = UiLayout::call(hud, press)](const PointerEvent&) { f(); });
+    trigger.pointerUp.addListener([f = UiLayout::call(hud, release)](const PointerEvent&) { f(); });
 }
 
 void click(SceneObject& o, UIcontrol& hud, Handler handler) {
-    o.add<Button>().onClick.addListener([ref = Ref<UIcontrol>(&hud), handler] {
-        if (UIcontrol* h = ref.get()) (h->*handler)();
-    });
+    o.add<Button>().onClick.addListener(UiLayout::call(hud, handler));
 }
 
 std::shared_ptr<const AudioClip> clip(const char* name, float seconds) {
@@ -70,26 +46,27 @@ PlayControls addPlayControls(Engine& engine, UIcontrol& hud, SceneObject& canvas
     if (!hud.Allcontrols) hud.Allcontrols = &engine.createObject("Allcontrols", &hud.object());
     c.panel = hud.Allcontrols.get();
     c.panel->setParent(&canvas, false);
-    fullScreen(*c.panel);
+    UiLayout::place(*c.panel, UiPlace::fill());
 
+    UiLayout layout(engine);
     const Vec2 bottomRight(1.0f, 0.0f), bottomLeft(0.0f, 0.0f);
-    c.fire = &control(engine, "Shootbtn", *c.panel, bottomRight, {-145.0f, 145.0f}, 170.0f);
+    c.fire = &control(layout, "Shootbtn", *c.panel, bottomRight, {-145.0f, 145.0f}, 170.0f);
     pressAndRelease(*c.fire, hud, &UIcontrol::Shootnow, &UIcontrol::Stopshootnow);
-    c.scope = &control(engine, "Zoombtn", *c.panel, bottomRight, {-145.0f, 330.0f}, 120.0f);
+    c.scope = &control(layout, "Zoombtn", *c.panel, bottomRight, {-145.0f, 330.0f}, 120.0f);
     click(*c.scope, hud, &UIcontrol::CheckZoomstatus);
-    c.jump = &control(engine, "Jumpbtn", *c.panel, bottomRight, {-315.0f, 105.0f}, 110.0f);
+    c.jump = &control(layout, "Jumpbtn", *c.panel, bottomRight, {-315.0f, 105.0f}, 110.0f);
     pressAndRelease(*c.jump, hud, &UIcontrol::CheckJumpfunc, &UIcontrol::DisableJumpe);
-    c.crouch = &control(engine, "Crouchbtn", *c.panel, bottomRight, {-315.0f, 235.0f}, 110.0f);
+    c.crouch = &control(layout, "Crouchbtn", *c.panel, bottomRight, {-315.0f, 235.0f}, 110.0f);
     click(*c.crouch, hud, &UIcontrol::CheckCrouchStatus);
 
     // The arrows replace the stick in levels that side-step; the HUD shows one or the other.
     if (!hud.arrowsObj) hud.arrowsObj = &engine.createObject("Arrows", c.panel);
     c.arrows = hud.arrowsObj.get();
     c.arrows->setParent(c.panel, false);
-    fullScreen(*c.arrows);
-    SceneObject& left = control(engine, "LeftArrow", *c.arrows, bottomLeft, {125.0f, 125.0f}, 130.0f);
+    UiLayout::place(*c.arrows, UiPlace::fill());
+    SceneObject& left = control(layout, "LeftArrow", *c.arrows, bottomLeft, {125.0f, 125.0f}, 130.0f);
     pressAndRelease(left, hud, &UIcontrol::MoveLeftDown, &UIcontrol::MoveLeftUp);
-    SceneObject& right = control(engine, "RightArrow", *c.arrows, bottomLeft, {295.0f, 125.0f}, 130.0f);
+    SceneObject& right = control(layout, "RightArrow", *c.arrows, bottomLeft, {295.0f, 125.0f}, 130.0f);
     pressAndRelease(right, hud, &UIcontrol::MoveRightDown, &UIcontrol::MoveRightUp);
 
     hud.Othersoundsource = &hud.object().add<AudioSource>();

@@ -13,7 +13,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Finalbullet.h"
@@ -24,6 +23,7 @@
 #include "player/raycastfire.h"
 #include "player/shell.h"
 #include "player/weaponSway.h"
+#include "scenes/UiLayout.h"
 
 namespace zeph {
 
@@ -32,17 +32,6 @@ namespace {
 constexpr float stickSize = 240.0f; // canvas units
 constexpr float stickMargin = 40.0f;
 constexpr float knobSize = 100.0f;
-
-RectTransform& layout(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta,
-                      Vec2 anchoredPosition) {
-    auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-    rt.anchorMin = anchorMin;
-    rt.anchorMax = anchorMax;
-    rt.pivot = pivot;
-    rt.sizeDelta = sizeDelta;
-    rt.setAnchoredPosition(anchoredPosition);
-    return rt;
-}
 
 } // namespace
 
@@ -84,17 +73,17 @@ JoystickRig buildJoystick(Engine& engine, SceneObject* canvas) {
     rig.canvas = canvas;
 
     rig.panel = &engine.createObject("Joystick", canvas);
-    layout(*rig.panel, Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+    UiLayout::place(*rig.panel, UiPlace::fill());
 
     // The stick's formula wants the background's pivot at its bottom-right corner.
     rig.background = &engine.createObject("JoystickBg", rig.panel);
-    layout(*rig.background, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
-           Vec2(stickMargin + stickSize, stickMargin));
+    UiLayout::place(*rig.background, {Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f), Vec2(stickSize),
+                                      Vec2(stickMargin + stickSize, stickMargin)});
     rig.background->add<Image>("JoystickBackground").color = {1.0f, 1.0f, 1.0f, 0.4f};
     rig.stick = &rig.background->add<Virtualjoystick>();
 
     rig.knob = &engine.createObject("JoystickKnob", rig.background);
-    layout(*rig.knob, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(knobSize), Vec2(0.0f));
+    UiLayout::place(*rig.knob, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), Vec2(knobSize)));
     rig.stick->Joystickimage = &rig.knob->add<Image>("JoystickKnob");
     return rig;
 }
@@ -111,17 +100,17 @@ SoundClip clip(const char* name, float seconds) {
     return AudioClip::make(name, seconds);
 }
 
-SceneObject& model(Engine& engine, const std::string& name, SceneObject* parent, const Vec3& at,
-                   const glm::vec4& colour) {
+SceneObject& model(Engine& engine, const std::string& name, const char* mesh, SceneObject* parent,
+                   const Vec3& at, const glm::vec4& colour) {
     SceneObject& o = engine.createObject(name, parent);
     o.transform().setLocalPosition(at);
-    o.add<Renderer>(Material{"Standard", colour});
+    o.add<Renderer>(Material{"Standard", colour}).mesh = mesh;
     return o;
 }
 
-SceneObject& effect(Engine& engine, const std::string& name, const glm::vec4& colour) {
+SceneObject& effect(Engine& engine, const std::string& name, const char* mesh, const glm::vec4& colour) {
     SceneObject& o = engine.createObject(name);
-    o.add<Renderer>(Material{"Particle", colour});
+    o.add<Renderer>(Material{"Particle", colour}).mesh = mesh;
     o.setActive(false); // a template: its copies show
     return o;
 }
@@ -143,7 +132,9 @@ SceneObject& caseTemplate(Engine& engine) {
     c.add<BoxCollider>(Vec3(0.012f, 0.012f, 0.05f));
     auto& landing = c.add<SphereCollider>(0.04f);
     landing.isTrigger = true;
-    c.add<Renderer>(Material{"Standard", {0.8f, 0.65f, 0.2f, 1.0f}});
+    auto& look = c.add<Renderer>(Material{"Standard", {0.8f, 0.65f, 0.2f, 1.0f}});
+    look.mesh = "CartridgeCase";
+    look.meshSize = {0.012f, 0.012f, 0.05f};
     c.add<AudioSource>();
     c.add<shell>().shellsounds = {clip("CaseTink1", 0.2f), clip("CaseTink2", 0.25f)};
     c.setActive(false);
@@ -160,7 +151,8 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
     gun.speed = 1.2f;
     gun.weaponRoot = &weaponRoot;
     gun.myAudioSource = &o.add<AudioSource>();
-    SceneObject& barrel = model(engine, "Barrel", &o, {0.0f, 0.0f, 0.35f}, {0.15f, 0.15f, 0.15f, 1.0f});
+    SceneObject& barrel =
+        model(engine, "Barrel", "Barrel", &o, {0.0f, 0.0f, 0.35f}, {0.15f, 0.15f, 0.15f, 1.0f});
     gun.fireAudioSource = &barrel.add<AudioSource>();
     gun.emptySound = clip("DryClick", 0.15f);
     gun.fireSound = clip("RifleShot", 1.4f);
@@ -171,29 +163,31 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
     port.transform().setLocalPosition({0.04f, 0.03f, 0.1f});
     gun.shellPos = &port;
     gun.shellejectdelay = 0.35f;
-    gun.muzzle = &model(engine, "Muzzle", &barrel, {0.0f, 0.0f, 0.45f}, {1.0f, 0.8f, 0.3f, 1.0f});
-    gun.clipShell = &model(engine, "Magazine", &o, {0.0f, -0.08f, 0.05f}, {0.2f, 0.2f, 0.2f, 1.0f});
+    gun.muzzle =
+        &model(engine, "Muzzle", "MuzzleFlash", &barrel, {0.0f, 0.0f, 0.45f}, {1.0f, 0.8f, 0.3f, 1.0f});
+    gun.clipShell =
+        &model(engine, "Magazine", "Magazine", &o, {0.0f, -0.08f, 0.05f}, {0.2f, 0.2f, 0.2f, 1.0f});
     gun.weaponcamera = &weaponCamera;
     gun.Cam = player.camera->get<Camera>();
     gun.rayfirer = &firePoint;
     gun.DelayForShoot = 0.2f;
-    gun.Hands = &model(engine, "Hands", &o, {0.0f, -0.1f, -0.05f}, {0.85f, 0.7f, 0.55f, 1.0f});
+    gun.Hands = &model(engine, "Hands", "Hands", &o, {0.0f, -0.1f, -0.05f}, {0.85f, 0.7f, 0.55f, 1.0f});
     gun.GunMesh = {&barrel, gun.clipShell,
-                   &model(engine, "Stock", &o, {0.0f, 0.0f, -0.1f}, {0.35f, 0.22f, 0.1f, 1.0f})};
+                   &model(engine, "Stock", "Stock", &o, {0.0f, 0.0f, -0.1f}, {0.35f, 0.22f, 0.1f, 1.0f})};
     auto& sway = o.add<weaponSway>();
     sway.myCamera = player.camera;
 }
 
 } // namespace
 
-bool isAssaultSlot(int slot) {
-    const auto& slots = gameCatalog().guns;
+bool isAssaultSlot(const GameCatalog& catalog, int slot) {
+    const auto& slots = catalog.guns;
     return slot >= 0 && std::size_t(slot) < slots.size() && slots[std::size_t(slot)].assault;
 }
 
-std::vector<int> gunDamageValues() {
+std::vector<int> gunDamageValues(const GameCatalog& catalog) {
     std::vector<int> values;
-    for (const auto& g : gameCatalog().guns)
+    for (const auto& g : catalog.guns)
         values.push_back(g.damage);
     return values;
 }
@@ -220,17 +214,17 @@ void addBodyParts(Engine& engine, const PlayerRig& player) {
 SceneObject& buildFirePoint(Engine& engine, const PlayerRig& player) {
     SceneObject& fire = engine.createObject("FirePoint", player.camera);
     auto& shot = fire.add<raycastfire>();
-    shot.impactnormal = &effect(engine, "BulletHole", {0.1f, 0.1f, 0.1f, 1.0f});
-    shot.impactnormalparticle = &effect(engine, "ImpactDust", {0.6f, 0.55f, 0.45f, 1.0f});
-    shot.BloodPart2 = &effect(engine, "BloodSpray", {0.6f, 0.0f, 0.0f, 1.0f});
+    shot.impactnormal = &effect(engine, "BulletHole", "BulletHole", {0.1f, 0.1f, 0.1f, 1.0f});
+    shot.impactnormalparticle = &effect(engine, "ImpactDust", "DustPuff", {0.6f, 0.55f, 0.45f, 1.0f});
+    shot.BloodPart2 = &effect(engine, "BloodSpray", "BloodSpray", {0.6f, 0.0f, 0.0f, 1.0f});
     shot.Cam = player.camera->get<Camera>();
     // No spread component: every gun shares this fire point, and the request reaches a component whether
     // or not it is enabled, so the snipers would scatter holes too.
     return fire;
 }
 
-std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, SceneObject& weaponRoot,
-                                    SceneObject& firePoint) {
+std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, const PlayerRig& player,
+                                    SceneObject& weaponRoot, SceneObject& firePoint) {
     SceneObject& cases = caseTemplate(engine);
     SceneObject& weaponCameraObject = engine.createObject("WeaponCamera", player.camera);
     auto& weaponCamera = weaponCameraObject.add<Camera>();
@@ -241,7 +235,7 @@ std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, Sce
         SceneObject& o = engine.createObject(guns[slot].name, &weaponRoot);
         o.transform().setLocalPosition({0.18f, -0.22f, 0.45f});
         genericShooter* gun = nullptr;
-        if (isAssaultSlot(slot)) {
+        if (isAssaultSlot(catalog, slot)) {
             o.add<Animator>();
             gun = &o.add<GenericShooter_Assault>();
             gun->twohanded = true;
@@ -272,20 +266,22 @@ Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneO
     trigger.isTrigger = true;
     auto& bullet = o.add<Finalbullet>();
     bullet.Bulletobj = &body;
-    bullet.Bullettransform = &model(engine, "BulletModel", &o, Vec3(0.0f), {0.75f, 0.6f, 0.3f, 1.0f});
+    bullet.Bullettransform =
+        &model(engine, "BulletModel", "Bullet", &o, Vec3(0.0f), {0.75f, 0.6f, 0.3f, 1.0f});
     bullet.Source = &o.add<AudioSource>();
     bullet.Clips = {clip("BulletWhoosh", 1.5f), clip("BulletImpact", 0.8f)};
     SceneObject& cam = engine.createObject("FollowCamera", &rig);
     cam.transform().setLocalPosition({0.4f, 0.15f, 0.2f});
     bullet.Followcamera = &cam.add<Camera>();
     bullet.Followcamera->fieldOfView = Finalbullet::startFieldOfView;
-    bullet.Allweapons = {&model(engine, "RigRifle", &rig, {0.0f, -0.1f, 0.4f}, {0.15f, 0.15f, 0.15f, 1.0f})};
+    bullet.Allweapons = {
+        &model(engine, "RigRifle", "Rifle", &rig, {0.0f, -0.1f, 0.4f}, {0.15f, 0.15f, 0.15f, 1.0f})};
     bullet.Allanimators = {&hidden};
     rig.setActive(false);
     return bullet;
 }
 
-WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
+WeaponRig addWeapons(Engine& engine, const GameCatalog& catalog, const PlayerRig& player) {
     WeaponRig rig;
     addBodyParts(engine, player);
     rig.weaponRoot = &engine.createObject("WeaponRoot", player.camera);
@@ -293,13 +289,13 @@ WeaponRig addWeapons(Engine& engine, const PlayerRig& player) {
     rig.firePoint = &buildFirePoint(engine, player);
     rig.firePoint->transform().setLocalPosition({0.0f, -0.05f, 0.5f});
     rig.shot = rig.firePoint->get<raycastfire>();
-    rig.guns = buildGuns(engine, player, *rig.weaponRoot, *rig.firePoint);
+    rig.guns = buildGuns(engine, catalog, player, *rig.weaponRoot, *rig.firePoint);
     rig.bullet = &buildFinalBulletRig(engine, player, *rig.weaponRoot);
     rig.finalset = rig.bullet->object().parent();
     if (auto* controller = player.body->get<playercontroller>()) {
         controller->weaponRoot = rig.weaponRoot;
         controller->Finalset = rig.finalset;
-        controller->WeaponDamagevalues = gunDamageValues();
+        controller->WeaponDamagevalues = gunDamageValues(catalog);
         controller->Allguns.clear();
         for (auto* g : rig.guns)
             controller->Allguns.emplace_back(g);
@@ -335,7 +331,7 @@ void addWeaponHud(Engine& engine, UIcontrol& hud, SceneObject& hudObject) {
     hud.levelNumberText = &text("LevelNumber", nullptr);
     hud.helpText2 = &text("HelpText2", nullptr);
     hud.helpText2->object().setActive(false);
-    hud.legsDustParticle = &effect(engine, "LegDust", {0.6f, 0.5f, 0.4f, 0.8f});
+    hud.legsDustParticle = &effect(engine, "LegDust", "DustPuff", {0.6f, 0.5f, 0.4f, 0.8f});
 }
 
 } // namespace zeph

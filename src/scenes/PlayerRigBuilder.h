@@ -4,6 +4,7 @@
 // rig by their own functions.
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "scenes/LevelData.h"
 
 #include <vector>
 
@@ -49,23 +50,24 @@ struct WeaponRig {
     Finalbullet* bullet = nullptr;
 };
 
-// The gun slots: 10, the assault rifles at slots 3, 5 and 8, the rest scoped snipers.
+// The gun slots: 10; which are assault rifles (3, 5 and 8 as shipped) and which scoped snipers, and the
+// damage of each, come from the catalogue's guns.
 constexpr int gunSlots = 10;
-bool isAssaultSlot(int slot);
+bool isAssaultSlot(const GameCatalog& catalog, int slot);
 // Body-shot damage of each gun slot.
-std::vector<int> gunDamageValues();
+std::vector<int> gunDamageValues(const GameCatalog& catalog);
 
 // The body's capsule and its footstep and hurt sources with their sounds.
 void addBodyParts(Engine& engine, const PlayerRig& player);
 // The fire point under the camera with the templates of bullet holes, impacts and blood.
 SceneObject& buildFirePoint(Engine& engine, const PlayerRig& player);
 // One weapon object per gun slot under `weaponRoot`, all inactive; the body activates the one in use.
-std::vector<SceneObject*> buildGuns(Engine& engine, const PlayerRig& player, SceneObject& weaponRoot,
-                                    SceneObject& firePoint);
+std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, const PlayerRig& player,
+                                    SceneObject& weaponRoot, SceneObject& firePoint);
 // The final-bullet rig under the camera, inactive; `hidden` is what the flight hides (the held gun).
 Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneObject& hidden);
 // All of the above, wired to the body: its guns, their damage, the rig.
-WeaponRig addWeapons(Engine& engine, const PlayerRig& player);
+WeaponRig addWeapons(Engine& engine, const GameCatalog& catalog, const PlayerRig& player);
 // The HUD pieces the weapons and the body write: crosshair, scope overlay, health bar, blood overlay,
 // head-shot badge, the scoped animal's name and distance, the level texts and the leg dust template.
 void addWeaponHud(Engine& engine, UIcontrol& hud, SceneObject& hudObject);

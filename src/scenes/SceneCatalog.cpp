@@ -1,18 +1,25 @@
 #include "scenes/SceneCatalog.h"
 
 #include "scenes/IngameScene.h"
+#include "scenes/PlaceholderScene.h"
 
 namespace zeph {
 
-std::vector<SceneEntry> sceneCatalog(const SceneSettings& settings) {
+std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSettings& settings) {
     TestLevelOptions demo = settings.testLevel;
     demo.bakeNavMesh = false; // the scene load bakes
+    const GameCatalog* data = &catalog;
+    auto level = [data](const char* theme) {
+        return [data, theme](Engine& e) { buildIngameScene(e, *data, theme); };
+    };
     return {
-        {"TestLevel", [demo](Engine& e) { buildTestLevel(e, demo); }},
-        // The level scenes read the designers' data when they are loaded.
-        {"Ingame_Forest", [](Engine& e) { buildIngameScene(e, "forest"); }},
-        {"Ingame_Snow", [](Engine& e) { buildIngameScene(e, "snow"); }},
-        {"Ingame_Desert", [](Engine& e) { buildIngameScene(e, "desert"); }},
+        // Kept for the menus: the loading scene comes first and the menu second.
+        {"loading", [](Engine& e) { buildPlaceholderScene(e, "loading"); }},
+        {"MainMenu", [](Engine& e) { buildPlaceholderScene(e, "MainMenu"); }},
+        {"Ingame_Forest", level("forest")},
+        {"Ingame_Snow", level("snow")},
+        {"Ingame_Desert", level("desert")},
+        {"TestLevel", [data, demo](Engine& e) { buildTestLevel(e, *data, demo); }},
     };
 }
 

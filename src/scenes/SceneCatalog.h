@@ -1,6 +1,10 @@
 #pragma once
-// The scenes of the game in build order, as the engine loads them.
+// The scenes of the game in build order, as the engine loads them:
+//   0 "loading", 1 "MainMenu" (both stand-ins for now), 2 "Ingame_Forest", 3 "Ingame_Snow",
+//   4 "Ingame_Desert", 5 "TestLevel" (the demo level).
+// Scenes are loaded by name; the indices are only the order.
 #include "platform/core/Engine.h"
+#include "scenes/LevelData.h"
 #include "scenes/TestLevelScene.h"
 
 #include <vector>
@@ -14,6 +18,8 @@ struct SceneSettings {
     static inline int gun = 1;
 };
 
-std::vector<SceneEntry> sceneCatalog(const SceneSettings& settings);
+// The build list over a loaded catalogue. The scenes read `catalog` whenever they are built, so it must
+// outlive every engine the list is given to.
+std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSettings& settings);
 
 } // namespace zeph

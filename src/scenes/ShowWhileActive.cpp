@@ -1,6 +1,6 @@
 #include "scenes/ShowWhileActive.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 
 namespace zeph {
 
@@ -12,8 +12,8 @@ void ShowWhileActive::onDisable() {
     if (shown) shown->setActive(false);
 }
 
-void ShowWhileActive::onCopied(const CopyMap& map) {
-    map.remap(shown);
+void ShowWhileActive::references(RefList& refs) {
+    refs.remap(shown);
 }
 
 } // namespace zeph

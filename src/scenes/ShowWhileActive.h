@@ -12,7 +12,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
 };
 
 } // namespace zeph

@@ -48,7 +48,8 @@ Vec3 onGround(float x, float z, float above = 0.0f) {
 
 class SceneBuilder {
 public:
-    SceneBuilder(Engine& engine, const TestLevelOptions& options) : e_(engine), opt_(options) {}
+    SceneBuilder(Engine& engine, const GameCatalog& catalog, const TestLevelOptions& options)
+        : e_(engine), catalog_(catalog), opt_(options) {}
 
     void build() {
         Random::seed(opt_.seed);
@@ -87,7 +88,9 @@ private:
         auto& source = g.add<NavMeshSource>();
         source.grid = grid;
         g.add<HeightFieldCollider>(grid);
-        g.add<Renderer>(Material{"Terrain", {0.35f, 0.5f, 0.25f, 1.0f}});
+        auto& look = g.add<Renderer>(Material{"Terrain", {0.35f, 0.5f, 0.25f, 1.0f}});
+        look.mesh = "Terrain";
+        look.meshSource = grid;
     }
 
     // A free spot away from the start, the escape point and the running lane.
@@ -111,7 +114,9 @@ private:
             block.walkable = false;
             block.size = {1.2f, 8.0f, 1.2f};
             block.center = {0.0f, 4.0f, 0.0f};
-            t.add<Renderer>(Material{"Standard", {0.2f, 0.4f, 0.15f, 1.0f}});
+            auto& look = t.add<Renderer>(Material{"Standard", {0.2f, 0.4f, 0.15f, 1.0f}});
+            look.mesh = "Tree";
+            look.meshSize = {0.4f, 8.0f, 0.4f};
         }
         SceneObject& rocks = object("Rocks");
         for (int i = 0; i < 30; ++i) {
@@ -123,13 +128,16 @@ private:
             block.walkable = false;
             block.size = size;
             block.center = {0.0f, size.y * 0.5f, 0.0f};
-            r.add<Renderer>(Material{"Standard", {0.5f, 0.5f, 0.5f, 1.0f}});
+            auto& look = r.add<Renderer>(Material{"Standard", {0.5f, 0.5f, 0.5f, 1.0f}});
+            look.mesh = "Rock";
+            look.meshSize = size;
+            look.meshCenter = {0.0f, size.y * 0.5f, 0.0f};
         }
     }
 
     void markers() {
         startPoint_ = &marker("StartPoint", startAt_);
-        startPoint_->add<Renderer>();
+        startPoint_->add<Renderer>().mesh = "Marker";
         escape_ = &marker("EscapePoint", escapeAt_);
     }
 
@@ -141,7 +149,7 @@ private:
         connectJoystick(rig, joystick_);
         // The guns of every slot, the fire point and the final-bullet rig; the body picks the level and the
         // gun (one-based scene values) on its first frame.
-        addWeapons(e_, rig);
+        addWeapons(e_, catalog_, rig);
         if (auto* body = rig.body->get<playercontroller>()) {
             body->currentLevel = opt_.level;
             body->currentGun = SceneSettings::gun;
@@ -150,6 +158,7 @@ private:
 
     void hud() {
         HudRig hud = buildHud(e_, rig_, joystick_);
+        setAmbience(hud, "forest");
         mapIcon_ = hud.mapIcon;
         hud.hud->LevelRewardvalues = {100, 150}; // the demo's two levels pay as the game's first two
     }
@@ -174,7 +183,7 @@ private:
         s.isTarget = target;
         s.escapePosition = escape_;
         s.toPoint = toPoint;
-        BuiltAnimal built = AnimalBuilder::build(e_, parent, s);
+        BuiltAnimal built = AnimalBuilder::build(e_, catalog_, parent, s);
         if (onMap && mapIcon_ && built.body) {
             e_.beginBuild(); // the icon is set before the map hears of the animal
             built.body->add<MakeMapObject>().image = mapIcon_;
@@ -260,7 +269,7 @@ private:
         s.isTarget = false;
         s.withAgent = false;
         s.partsOffset = {12.0f, 0.0f, 0.0f}; // circles 12 m around the body's pivot
-        BuiltAnimal bird = AnimalBuilder::build(e_, &parent, s);
+        BuiltAnimal bird = AnimalBuilder::build(e_, catalog_, &parent, s);
         bird.controller->showAlertDistance = 0; // it keeps circling however close the hunter comes
         object("Flight", bird.body).add<Eagle>();
     }
@@ -268,7 +277,8 @@ private:
     void spawner(SceneObject& level) {
         SceneObject& s = marker("BoarSpawner", onGround(-95.0f, -40.0f), &level);
         auto& spawn = s.add<AnimalSpawner>();
-        BuiltAnimal boar = AnimalBuilder::buildBody(e_, &s, AnimalKind::find("Wild boar"), "Boar", true);
+        BuiltAnimal boar =
+            AnimalBuilder::buildBody(e_, &s, findAnimalKind(catalog_, "Wild boar"), "Boar", true);
         boar.body->setActive(false); // the template
         boar.controller->isTarget = false;
         spawn.animalController = boar.body;
@@ -301,6 +311,7 @@ private:
     }
 
     Engine& e_;
+    const GameCatalog& catalog_;
     TestLevelOptions opt_;
     const Vec3 startAt_ = onGround(0.0f, -70.0f);
     const Vec3 escapeAt_ = onGround(0.0f, 90.0f);
@@ -314,9 +325,9 @@ private:
 
 } // namespace
 
-void buildTestLevel(Engine& engine, const TestLevelOptions& options) {
+void buildTestLevel(Engine& engine, const GameCatalog& catalog, const TestLevelOptions& options) {
     engine.beginBuild();
-    SceneBuilder(engine, options).build();
+    SceneBuilder(engine, catalog, options).build();
     engine.endBuild();
     if (options.bakeNavMesh && !NavMesh::get().bake())
         Log::error("test level: the navigation mesh did not bake");

@@ -8,6 +8,7 @@
 // circling eagle. Level 2 is a running-loop level: three animals cross the map in turn, for ever; the
 // first two are its targets.
 #include "platform/core/Engine.h"
+#include "scenes/LevelData.h"
 
 #include <cstdint>
 
@@ -26,6 +27,7 @@ struct TestLevelOptions {
     bool bakeNavMesh = true;
 };
 
-void buildTestLevel(Engine& engine, const TestLevelOptions& options);
+// The animal kinds and the guns come from `catalog`, which must outlive the scene's build.
+void buildTestLevel(Engine& engine, const GameCatalog& catalog, const TestLevelOptions& options);
 
 } // namespace zeph

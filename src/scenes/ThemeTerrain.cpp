@@ -163,6 +163,7 @@ private:
         g.add<HeightFieldCollider>(grid);
         auto& look = g.add<Renderer>(Material{"Terrain", theme_.groundColor});
         look.mesh = "Terrain";
+        look.meshSource = grid;
         return g;
     }
 
@@ -195,6 +196,7 @@ private:
         block.center = {0.0f, height * 0.5f, 0.0f};
         auto& look = t.add<Renderer>(Material{"Standard", treeColour(theme_.name)});
         look.mesh = "Tree";
+        look.meshSize = {0.4f, height, 0.4f}; // the trunk's radius and the height, standing on its base
         return true;
     }
 
@@ -214,6 +216,8 @@ private:
         block.center = {0.0f, size.y * 0.5f, 0.0f};
         auto& look = r.add<Renderer>(Material{"Standard", rockColour(theme_.name)});
         look.mesh = "Rock";
+        look.meshSize = size;
+        look.meshCenter = {0.0f, size.y * 0.5f, 0.0f};
         return true;
     }
 

@@ -1,6 +1,5 @@
 #include "state/AddCoins.h"
 
-#include "level/UIcontrol.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
 #include "state/GameEnum.h"
@@ -18,9 +17,9 @@ void AddCoins(int coins) {
     store.setInt(GameEnum::totalCoins, balance);
     Log::info("TotalCoins::" + std::to_string(balance));
 
-    // The menu pages' labels (main, level selection, settings, outcome pages) come before the HUD's once
-    // those pages exist.
-    if (UIcontrol::Obj) UIcontrol::Obj->UpdateCoinsText();
+    // The labels are told in the order they subscribed: the menu's pages (main, level selection,
+    // settings), once they exist, subscribe as their scene is made, before the HUD of a level scene.
+    OnCoinsChanged.raise(balance);
 }
 
 } // namespace zeph

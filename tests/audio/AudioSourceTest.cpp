@@ -186,8 +186,19 @@ TEST_F(AudioSourceTest, AMixerHearsTheClipAndEachOneShotAtTheirVolumes) {
     EXPECT_FLOAT_EQ(voices[1].time, 0.0f);
     EXPECT_FLOAT_EQ(voices[1].volume, 0.2f);
     EXPECT_FLOAT_EQ(voices[2].volume, 0.4f) << "a volume scale above 1 counts as 1";
+    EXPECT_EQ(voices[0].id, cry->id) << "each voice says the samples it sounds";
+    EXPECT_EQ(voices[1].id, click->id);
     s.pause();
     EXPECT_TRUE(s.voices().empty());
+
+    // A clip known by its length only sounds its source's clip id.
+    AudioSource& bare = source();
+    bare.clip = nullptr;
+    bare.clipLength = 1.0f;
+    bare.clipId = "Shiras moose";
+    bare.play();
+    ASSERT_EQ(bare.voices().size(), 1u);
+    EXPECT_EQ(bare.voices()[0].id, "Shiras moose");
 }
 
 TEST_F(AudioSourceTest, NothingPlaysWithoutAClipOrWhileTheSourceIsOff) {
@@ -324,11 +335,15 @@ TEST_F(AudioSourceTest, ACopyTakesTheSettingsButNotThePlayback) {
     s.pitch = 1.2f;
     s.loop = true;
     s.mute = true;
+    s.clipLength = 1.5f;
+    s.clipId = "Grey wolf"; // a spawned animal's cry
     s.play();
     run(0.5f);
     auto* copy = engine.copyOf(s.object()).get<AudioSource>();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->clip, cry);
+    EXPECT_FLOAT_EQ(copy->clipLength, 1.5f);
+    EXPECT_EQ(copy->clipId, "Grey wolf");
     EXPECT_FLOAT_EQ(copy->volume, 0.3f);
     EXPECT_FLOAT_EQ(copy->pitch, 1.2f);
     EXPECT_TRUE(copy->loop);

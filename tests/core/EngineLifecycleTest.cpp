@@ -1,6 +1,6 @@
-#include "platform/core/CopyMap.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +121,7 @@ TEST_F(EngineTest, DestroyWaitsForTheEndOfTheFrameAndEmptiesRefs) {
     class Killer : public BehaviourOf<Killer> {
     public:
         Ref<SceneObject> victim;
+        void references(RefList& refs) override { refs.remap(victim); }
         void update() override {
             if (victim) object().engine().destroy(*victim);
         }
@@ -197,10 +198,7 @@ TEST_F(EngineTest, CopyOfTemplateRemapsReferencesAndKeepsTheOriginal) {
     public:
         Ref<SceneObject> part;
         Ref<SceneObject> outside;
-        void onCopied(const CopyMap& map) override {
-            map.remap(part);
-            map.remap(outside);
-        }
+        void references(RefList& refs) override { refs.remap(part, outside); }
     };
     auto& world = engine.createObject("world");
     auto& tmpl = engine.createObject("animal");
@@ -310,6 +308,7 @@ namespace {
 class TakesAlong : public BehaviourOf<TakesAlong> {
 public:
     Ref<SceneObject> other;
+    void references(RefList& refs) override { refs.remap(other); }
     void onDestroy() override {
         if (other) object().engine().destroy(*other);
     }

@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,73 +60,24 @@ protected:
     Engine engine;
 };
 
-TEST_F(MixerSdlBackendTest, OnTheDummyDriverItOpensAndKeepsTheQueueBetweenItsMarks) {
+// How the queue is kept between its marks and the sources follow the device's time is the mixing backend's
+// (tests/mixer, on a clock of the test's own); here only what SDL's device adds.
+TEST_F(MixerSdlBackendTest, OnTheDummyDriverItOpensAndTheFirstFrameFillsTheQueueToItsLowMark) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     auto& backend =
         static_cast<SdlAudioBackend&>(AudioSystem::get().setBackend(std::make_unique<SdlAudioBackend>()));
     ASSERT_TRUE(backend.isOpen());
     EXPECT_EQ(Log::count("No audio device"), 0);
-    EXPECT_TRUE(backend.mixer().synth().isCached("RifleShot", 1.4f)) << "made at start-up";
+    EXPECT_EQ(backend.mixer().sampleRate(), SdlAudioBackend::sampleRate);
 
     AudioSource& s = shot();
     s.play();
     engine.runFrames(1);
-    // The first frame fills the queue up to its low mark at once: the sound starts without a gap.
-    const int low = static_cast<int>(SdlAudioBackend::queueLow * SdlAudioBackend::sampleRate);
-    const int high = static_cast<int>(SdlAudioBackend::queueHigh * SdlAudioBackend::sampleRate);
-    EXPECT_GE(backend.queuedFrames() + 2048, low);
-    EXPECT_NEAR(s.time(), SdlAudioBackend::queueLow, 1e-3f) << "moved on by what was queued";
-
-    // Frames far faster than the device plays: the queue stops at its high mark and so does the clip,
-    // which keeps to the time the device really played.
-    const auto start = std::chrono::steady_clock::now();
-    engine.runFrames(120);
-    const float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(backend.queuedFrames(), high);
-    EXPECT_LE(s.time(), SdlAudioBackend::queueHigh + real + 0.02f);
-    EXPECT_TRUE(s.isPlaying()) << "two seconds of frames, but not two seconds of sound";
-
-    // A stalled frame of absurd length queues no more than the high mark either.
-    const float before = s.time();
-    engine.frame(1e30f);
-    EXPECT_LE(backend.queuedFrames(), high);
-    EXPECT_LE(s.time() - before, SdlAudioBackend::queueHigh + 1e-3f);
-}
-
-TEST_F(MixerSdlBackendTest, InRealTimeTheClipEndsWhenItsSoundHasPlayed) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    AudioSystem::get().setBackend(std::make_unique<SdlAudioBackend>());
-    AudioSource& s = engine.createObject("click").add<AudioSource>();
-    s.clip = AudioClip::make("DryClick", 0.15f);
-    s.play();
-    auto last = std::chrono::steady_clock::now();
-    const auto end = last + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < end && s.isPlaying()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto now = std::chrono::steady_clock::now();
-        engine.frame(std::chrono::duration<float>(now - last).count());
-        last = now;
-    }
-    EXPECT_FALSE(s.isPlaying());
-}
-
-TEST_F(MixerSdlBackendTest, WhileTheListenerIsPausedNothingIsQueuedAndNothingMoves) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    auto& backend =
-        static_cast<SdlAudioBackend&>(AudioSystem::get().setBackend(std::make_unique<SdlAudioBackend>()));
-    AudioSource& s = shot();
-    s.play();
-    engine.runFrames(2);
-    const float at = s.time();
-    AudioListener::setPaused(true);
-    // The device plays out what it had and then gets nothing more.
-    for (int i = 0; i < 300 && backend.queuedFrames() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        engine.runFrames(1);
-    }
-    engine.runFrames(10);
-    EXPECT_EQ(backend.queuedFrames(), 0);
-    EXPECT_FLOAT_EQ(s.time(), at);
+    // The queue was empty, so the first frame queued exactly up to the low mark: the sound starts without
+    // a gap, and the clip moved on by what was queued.
+    EXPECT_NEAR(s.time(), SdlAudioBackend::queueLow, 1e-3f);
+    EXPECT_LE(backend.queuedFrames(),
+              static_cast<int>(SdlAudioBackend::queueLow * SdlAudioBackend::sampleRate));
 }
 
 TEST_F(MixerSdlBackendTest, WithoutAUsableDeviceItSaysSoOnceAndKeepsTheTime) {

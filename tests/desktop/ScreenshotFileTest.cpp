@@ -1,6 +1,6 @@
 // Saving a picture: GL's bottom-up rows turned top row first, written as PNG and read back unchanged.
 #include "desktop/ScreenshotImage.h"
-#include "platform/desktop/Screenshot.h"
+#include "platform/gles/Screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Frame time figures: median, nearest-rank percentiles and the worst frame.
-#include "platform/desktop/FrameStats.h"
+#include "platform/core/FrameStats.h"
 
 #include <gtest/gtest.h>
 

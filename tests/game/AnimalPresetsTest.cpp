@@ -1,4 +1,5 @@
 // Presets (start states and goals), the looping activator, the spawner and the circling bird.
+#include "ShippedCatalog.h"
 #include "TestWorld.h"
 
 #include "animals/ActivateWithDelay.h"
@@ -211,8 +212,8 @@ TEST(AnimalSpawnerCopies, ANewCopyEveryFiveSecondsFromOneSecondAfterTheStart) {
     world.build([&] {
         SceneObject& s = world.marker("Spawner", world.onGround(30.0f, 30.0f));
         spawner = &s.add<AnimalSpawner>();
-        BuiltAnimal boar =
-            AnimalBuilder::buildBody(world.engine, &s, AnimalKind::find("Wild boar"), "Boar", true);
+        BuiltAnimal boar = AnimalBuilder::buildBody(
+            world.engine, &s, findAnimalKind(shippedCatalog(), "Wild boar"), "Boar", true);
         templateBody = boar.body;
         templateBody->setActive(false);
         spawnPoint = &world.marker("SpawnPoint", world.onGround(-60.0f, 50.0f));

@@ -1,5 +1,6 @@
 // The HUD's play controls: what each handler does to the flags, the body, the crosshair and the sounds,
 // and where the demo level puts the buttons on screen.
+#include "ShippedCatalog.h"
 #include "TestWorld.h"
 
 #include "platform/animation/Animator.h"
@@ -184,10 +185,9 @@ bool overlap(const Rect& a, const Rect& b) {
 // topmost element at its centre, so a finger there reaches it.
 void expectControlsReachable(int levelNumber, const std::vector<std::string>& names) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
     Engine engine;
-    buildTestLevel(engine, {.seed = 4, .level = levelNumber, .spawner = false});
+    buildTestLevel(engine, shippedCatalog(), {.seed = 4, .level = levelNumber, .spawner = false});
     engine.runFor(0.5f, 1.0f / 60.0f);
     EventSystem::get().layoutAll();
     std::vector<Rect> rects;

@@ -1,6 +1,7 @@
 // The level scenes built from the shipped level data: every level starts the way the menu starts it, its
 // targets can be seen and reached from where the hunter stands, and the terrain check catches points that
-// an animal or the player could not stand on.
+// an animal or the player could not stand on. Also the game's scene build list these scenes are loaded from.
+#include "ShippedCatalog.h"
 #include "TestWorld.h"
 
 #include "level/LevelManager.h"
@@ -18,10 +19,14 @@
 #include "scenes/ThemeTerrain.h"
 #include "state/GameEnum.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 namespace zeph::test {
 namespace {
+
+using ::testing::ElementsAre;
 
 constexpr float eyeHeight = 1.7f;
 
@@ -29,7 +34,6 @@ void quiet() {
     Log::setEcho(false);
     Log::clear();
     Random::seed(5u);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
 }
 
@@ -41,14 +45,15 @@ public:
     const ThemeData& theme;
 
     // `openLevel`: the saved highest open level before the load; 0 leaves it absent (a first-time player).
-    explicit MenuStart(int level, int openLevel = 0)
-        : data(*gameCatalog().level(level)), theme(*gameCatalog().theme(data.theme)) {
+    // The scenes are built from `catalog`.
+    explicit MenuStart(int level, int openLevel = 0, const GameCatalog& catalog = shippedCatalog())
+        : data(*catalog.level(level)), theme(*catalog.theme(data.theme)) {
         quiet();
         if (openLevel > 0) GameEnum::currentLevel = openLevel;
         playercontroller::cameFromMenu = true;
         LevelSelection::levelNumber = level;
         UpgradeGuns::gunIndex = 0;
-        engine.setBuildList(sceneCatalog(SceneSettings{}));
+        engine.setBuildList(sceneBuildList(catalog, SceneSettings{}));
         engine.loadScene(theme.scene);
         engine.runFrames(3);
     }
@@ -71,7 +76,7 @@ public:
 
 std::vector<int> shippedLevels() {
     std::vector<int> out;
-    for (const auto& [n, level] : gameCatalog().levels)
+    for (const auto& [n, level] : shippedCatalog().levels)
         out.push_back(n);
     return out;
 }
@@ -93,7 +98,7 @@ float flatDistance(const Vec3& a, const Vec3& b) {
 }
 
 TEST(ShippedLevels, CoverEveryKindAcrossTheThemes) {
-    const GameCatalog& c = gameCatalog();
+    const GameCatalog& c = shippedCatalog();
     ASSERT_GE(c.levels.size(), 8u);
     auto any = [&](auto pred) {
         return std::any_of(c.levels.begin(), c.levels.end(), [&](auto& l) { return pred(l.second); });
@@ -121,7 +126,7 @@ TEST_P(EachLevel, StartsFromTheMenuWithItsTargetsPlayerAndWeather) {
     const LevelData& d = s.data;
     ASSERT_TRUE(LevelManager::_instance);
     ASSERT_EQ(static_cast<int>(LevelManager::_instance->allLevels.size()),
-              gameCatalog().levels.rbegin()->first);
+              shippedCatalog().levels.rbegin()->first);
     SceneObject* level = s.levelObject();
     ASSERT_TRUE(level);
     EXPECT_TRUE(level->activeInHierarchy());
@@ -129,7 +134,7 @@ TEST_P(EachLevel, StartsFromTheMenuWithItsTargetsPlayerAndWeather) {
     // Every other level of the scene stays switched off, and other themes' slots are empty.
     for (std::size_t i = 0; i < LevelManager::_instance->allLevels.size(); ++i) {
         SceneObject* other = LevelManager::_instance->allLevels[i].get();
-        const LevelData* od = gameCatalog().level(static_cast<int>(i) + 1);
+        const LevelData* od = shippedCatalog().level(static_cast<int>(i) + 1);
         EXPECT_EQ(other != nullptr, od && od->theme == d.theme) << "slot " << i;
         if (other && other != level) {
             EXPECT_FALSE(other->activeSelf());
@@ -219,7 +224,7 @@ bool clearSight(const Vec3& eye, const Vec3& to, const SceneObject* own, std::st
 
 TEST(ShippedLevels, EveryPlacedTargetIsInRangeAndInSightOfTheStart) {
     for (int n : shippedLevels()) {
-        const LevelData& d = *gameCatalog().level(n);
+        const LevelData& d = *shippedCatalog().level(n);
         MenuStart s(n);
         Physics::syncTransforms();
         const Vec3 eye = onGround(s.theme, d.startPoint, eyeHeight);
@@ -260,7 +265,7 @@ TEST(ShippedLevels, EveryPlacedTargetIsInRangeAndInSightOfTheStart) {
                     EXPECT_GT(fromTrigger, static_cast<float>(own->showAlertDistance))
                         << d.file << " " << a.kind;
                 }
-                const float height = AnimalKind::find(a.kind).height;
+                const float height = findAnimalKind(shippedCatalog(), a.kind).height;
                 std::string blocker;
                 EXPECT_TRUE(clearSight(eye, at + Vec3(0.0f, height * 0.6f, 0.0f),
                                        own ? &own->object() : nullptr, blocker))
@@ -284,7 +289,7 @@ TEST(ShippedLevels, EveryPlacedTargetIsInRangeAndInSightOfTheStart) {
 }
 
 TEST(ShippedLevels, StandOnTheNavigationMeshOfTheirTerrain) {
-    std::vector<std::string> errors = checkLevelsOnTerrain(gameCatalog());
+    std::vector<std::string> errors = checkLevelsOnTerrain(shippedCatalog());
     for (const auto& e : errors)
         ADD_FAILURE() << e;
 }
@@ -309,7 +314,7 @@ TEST(TerrainCheck, ReportsPointsOffTheMesh) {
          }},
     };
     for (const Case& c : cases) {
-        GameCatalog catalog = gameCatalog();
+        GameCatalog catalog = shippedCatalog();
         LevelData& level = catalog.levels.at(1);
         c.move(level);
         const std::vector<std::string> errors = checkLevelsOnTerrain(catalog);
@@ -320,13 +325,13 @@ TEST(TerrainCheck, ReportsPointsOffTheMesh) {
 
 TEST(TerrainCheck, RefusesToRunBesideARunningEngine) {
     Engine engine;
-    const auto errors = checkLevelsOnTerrain(gameCatalog());
+    const auto errors = checkLevelsOnTerrain(shippedCatalog());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("nothing was checked"), std::string::npos);
 }
 
 TEST(ThemeTerrain, KeepsSceneryOffTheLevelsAndRepeatsForASeed) {
-    const GameCatalog& c = gameCatalog();
+    const GameCatalog& c = shippedCatalog();
     const ThemeData theme = *c.theme("forest");
     const auto levels = c.levelsOf("forest");
     const ClearZones zones = clearZonesOf(levels);
@@ -379,7 +384,7 @@ TEST(ThemeTerrain, HillsStayWithinTheirHeightAndTheSquare) {
 // and walking into it shows the animals.
 TEST(TriggeredLevel, ArmsEachTriggerOnlyWhenItsWaveComesUp) {
     int number = 0;
-    for (const auto& [n, l] : gameCatalog().levels)
+    for (const auto& [n, l] : shippedCatalog().levels)
         if (l.isTriggeredEnableLevel && !number) number = n;
     ASSERT_NE(number, 0);
     MenuStart s(number);
@@ -437,7 +442,7 @@ TEST(OrdinaryLevel, BringsTheNextWaveBackWhenTheFirstIsEmpty) {
 // volume, and the player's shot finds the victim's body.
 TEST(RescueLevel, PredatorsComeForTheVictimOncePlayStarts) {
     int number = 0;
-    for (const auto& [n, l] : gameCatalog().levels)
+    for (const auto& [n, l] : shippedCatalog().levels)
         if (l.isSaveVictimLevel && !number) number = n;
     ASSERT_NE(number, 0);
     MenuStart s(number);
@@ -535,9 +540,9 @@ TEST(LevelScene, TheInterfaceCameraDrawsFromTheStartAndAloneOnTheCompletePage) {
 TEST(LevelScene, StartedOnItsOwnPlaysTheFirstLevelOfItsTheme) {
     quiet();
     playercontroller::cameFromMenu = false;
-    const LevelData& first = *gameCatalog().levelsOf("snow").front();
+    const LevelData& first = *shippedCatalog().levelsOf("snow").front();
     Engine engine;
-    engine.setBuildList(sceneCatalog(SceneSettings{}));
+    engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
     engine.loadScene("Ingame_Snow");
     engine.runFrames(3);
     ASSERT_TRUE(LevelsController::_instance);
@@ -550,9 +555,58 @@ TEST(LevelScene, StartedOnItsOwnPlaysTheFirstLevelOfItsTheme) {
 TEST(LevelScene, AnUnknownThemeBuildsNothing) {
     quiet();
     Engine engine;
-    buildIngameScene(engine, gameCatalog(), "swamp");
+    buildIngameScene(engine, shippedCatalog(), "swamp");
     EXPECT_TRUE(engine.roots().empty());
     EXPECT_TRUE(Log::contains("no theme \"swamp\""));
+}
+
+// ---- the build list ----
+
+TEST(SceneBuildList, TheLoadingSceneAndTheMenuComeFirstAndTheDemoLevelLast) {
+    std::vector<std::string> names;
+    for (const auto& entry : sceneBuildList(shippedCatalog(), SceneSettings{}))
+        names.push_back(entry.name);
+    EXPECT_THAT(names, ElementsAre("loading", "MainMenu", "Ingame_Forest", "Ingame_Snow", "Ingame_Desert",
+                                   "TestLevel"));
+}
+
+TEST(SceneBuildList, TheScenesKeptForTheMenusLoadAsACameraAndSaySo) {
+    for (const char* name : {"loading", "MainMenu"}) {
+        SCOPED_TRACE(name);
+        quiet();
+        Engine engine;
+        engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
+        engine.loadScene(name);
+        engine.runFrames(2);
+        EXPECT_EQ(engine.sceneName(), name);
+        ASSERT_EQ(engine.roots().size(), 1u);
+        EXPECT_EQ(engine.roots().front()->tag, "MainCamera");
+        EXPECT_TRUE(engine.roots().front()->get<Camera>());
+        EXPECT_EQ(Log::count(std::string("scene ") + name + ": not built yet"), 1);
+        EXPECT_FALSE(Log::contains("exception"));
+    }
+}
+
+TEST(SceneBuildList, HomeInALevelLeavesItForTheMenuScene) {
+    MenuStart start(1);
+    ASSERT_TRUE(UIcontrol::Obj && LevelsController::_instance);
+    UIcontrol::Obj->Gotohomenow();
+    start.engine.runFrames(3);
+    EXPECT_EQ(start.engine.sceneName(), "MainMenu");
+    EXPECT_EQ(UIcontrol::Obj, nullptr);
+    EXPECT_EQ(LevelsController::_instance, nullptr);
+    EXPECT_FALSE(Log::contains("Gotohomenow: the build list has no"));
+}
+
+TEST(SceneBuildList, ALevelSceneIsBuiltFromTheCatalogueTheListWasMadeWith) {
+    GameCatalog edited = shippedCatalog();
+    edited.levels.at(1).levelDescription = "A description only this catalogue has.";
+    edited.guns.at(0).damage = 7;
+    MenuStart start(1, 0, edited);
+    ASSERT_TRUE(LevelsController::_instance && playercontroller::Obj);
+    EXPECT_EQ(LevelsController::_instance->levelDescription, "A description only this catalogue has.");
+    ASSERT_FALSE(playercontroller::Obj->WeaponDamagevalues.empty());
+    EXPECT_EQ(playercontroller::Obj->WeaponDamagevalues.front(), 7);
 }
 
 } // namespace

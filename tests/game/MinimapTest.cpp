@@ -1,6 +1,7 @@
 // The minimap: the top-down cameras, icons registered and removed with their owners, and icons placed on
 // the panel (held on its edge for owners out of the map camera's view).
 #include "level/Minimap.h"
+#include "ShippedCatalog.h"
 #include "game/TestWorld.h"
 #include "level/FollowPlayerCam.h"
 #include "level/LevelRenderSettings.h"
@@ -301,10 +302,9 @@ TEST(MinimapTeardown, OwnersOlderThanThePanelGoWithTheScene) {
 
 TEST(DemoLevelDressing, FogAtStartAndTheMinimapShownWithPlay) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
     Engine engine;
-    buildTestLevel(engine, {.seed = 3});
+    buildTestLevel(engine, shippedCatalog(), {.seed = 3});
     engine.runFor(0.1f);
     EXPECT_TRUE(RenderSettings::fog);
     EXPECT_EQ(RenderSettings::fogMode.get(), FogMode::exponentialSquared);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zeph::test {
 namespace {
@@ -22,6 +24,8 @@ protected:
         PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     }
     PreferenceStore& store() { return PreferenceStore::global(); }
+
+    Engine engine;
 };
 
 TEST_F(SavedState, AFreshInstallationReadsTheDefaults) {
@@ -118,6 +122,38 @@ TEST(Coins, AddCoinsCreditsTheBalanceAndRefreshesTheHudLabels) {
     EXPECT_TRUE(Log::contains("TotalCoins::250"));
 }
 
+TEST(Coins, AddCoinsTellsEverySubscriberTheNewBalanceAfterItIsStored) {
+    TestWorld world({.hud = false});
+    PreferenceStore::global().setInt("totalCoins", 50);
+    std::vector<std::pair<int, int>> told; // balance raised, balance stored at that moment
+    const auto token = OnCoinsChanged.subscribe(
+        [&](int balance) { told.emplace_back(balance, PreferenceStore::global().getInt("totalCoins")); });
+    AddCoins(200);
+    AddCoins(-30);
+    OnCoinsChanged.unsubscribe(token);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{250, 250}, {220, 220}}));
+}
+
+TEST(Coins, TheHudsLabelsFollowTheBalanceUntilTheHudIsGone) {
+    const int before = OnCoinsChanged.size();
+    {
+        TestWorld world;
+        EXPECT_EQ(OnCoinsChanged.size(), before + 1);
+        AddCoins(40);
+        EXPECT_EQ(world.hud->totalCoinsTxt->text, "40");
+        world.engine.destroy(*world.hudObject);
+        world.frames(1);
+        EXPECT_EQ(OnCoinsChanged.size(), before) << "a destroyed HUD is told nothing";
+        AddCoins(5); // would reach the freed HUD otherwise (the sanitizer build sees it)
+        EXPECT_EQ(PreferenceStore::global().getInt("totalCoins"), 45);
+        EXPECT_TRUE(Log::contains("TotalCoins::45"));
+    }
+    {
+        TestWorld world; // its engine ends with the HUD still there
+    }
+    EXPECT_EQ(OnCoinsChanged.size(), before);
+}
+
 TEST(Coins, AddCoinsWithoutAHudStillCredits) {
     TestWorld world({.hud = false});
     AddCoins(35);
@@ -135,6 +171,7 @@ TEST(Coins, TheBalanceSaturatesInsteadOfWrapping) {
         {INT_MAX, INT_MIN, -1},       {120, -30, 90},
     };
     Log::setEcho(false);
+    Engine engine;
     for (const auto& c : cases) {
         PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
         PreferenceStore::global().setInt("totalCoins", c.balance);
@@ -145,6 +182,7 @@ TEST(Coins, TheBalanceSaturatesInsteadOfWrapping) {
 }
 
 TEST(DeviceId, TheCloudPathIsTheInstallationIdTakenOnce) {
+    Engine engine;
     const auto dir =
         std::filesystem::temp_directory_path() / ("zephrallo-game-" + std::to_string(::getpid()));
     Device::setDataDir(dir.string());

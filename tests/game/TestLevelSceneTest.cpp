@@ -1,4 +1,5 @@
 // The demo level the command line plays: it builds, bakes and plays its parts.
+#include "ShippedCatalog.h"
 #include "TestWorld.h"
 
 #include "animals/ActivateWithDelay.h"
@@ -17,7 +18,6 @@ namespace {
 void quiet() {
     Log::setEcho(false);
     Log::clear();
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     MiniMapController::mapObjects.clear();
 }
 
@@ -35,7 +35,7 @@ std::vector<Vec3> treePositions(Engine& e) {
 TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
     quiet();
     Engine engine;
-    buildTestLevel(engine, {.seed = 3, .extraAnimals = 10});
+    buildTestLevel(engine, shippedCatalog(), {.seed = 3, .extraAnimals = 10});
     ASSERT_TRUE(NavMesh::get().isBaked());
     step(engine, 0.1f);
     LevelsController* level = LevelsController::_instance;
@@ -75,7 +75,7 @@ TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
 TEST(DemoLevel, LevelTwoSendsItsRunnersAcrossInTurn) {
     quiet();
     Engine engine;
-    buildTestLevel(engine, {.level = 2});
+    buildTestLevel(engine, shippedCatalog(), {.level = 2});
     step(engine, 0.1f);
     LevelsController* level = LevelsController::_instance;
     ASSERT_TRUE(level);
@@ -101,7 +101,7 @@ TEST(DemoLevel, LevelTwoSendsItsRunnersAcrossInTurn) {
 TEST(DemoLevel, ATimeLimitMakesLevelOneTimeBased) {
     quiet();
     Engine engine;
-    buildTestLevel(engine, {.timeLimit = 90});
+    buildTestLevel(engine, shippedCatalog(), {.timeLimit = 90});
     step(engine, 1.1f);
     EXPECT_EQ(UIcontrol::Obj->timeerText->text, "1:29");
 }
@@ -111,7 +111,7 @@ TEST(DemoLevel, TheSameSeedBuildsTheSameScene) {
     for (auto [seed, out] : {std::pair{7u, &first}, std::pair{7u, &second}, std::pair{8u, &other}}) {
         quiet();
         Engine engine;
-        buildTestLevel(engine, {.seed = seed, .extraAnimals = 4, .bakeNavMesh = false});
+        buildTestLevel(engine, shippedCatalog(), {.seed = seed, .extraAnimals = 4, .bakeNavMesh = false});
         *out = treePositions(engine);
     }
     ASSERT_EQ(first.size(), 60u);
@@ -122,7 +122,7 @@ TEST(DemoLevel, TheSameSeedBuildsTheSameScene) {
 TEST(DemoLevel, AHundredExtraAnimalsPlayWithoutFaults) {
     quiet();
     Engine engine;
-    buildTestLevel(engine, {.seed = 11, .extraAnimals = 100});
+    buildTestLevel(engine, shippedCatalog(), {.seed = 11, .extraAnimals = 100});
     step(engine, 2.0f);
     EXPECT_EQ(engine.findAll<AnimalController>().size(), 5u + 6u + 100u + 1u)
         << "and the spawner's first boar";
@@ -133,7 +133,7 @@ TEST(DemoLevel, AHundredExtraAnimalsPlayWithoutFaults) {
 TEST(DemoLevel, TheLevelsAnimalsShowOnTheMinimapUntilTheyDie) {
     quiet();
     Engine engine;
-    buildTestLevel(engine, {.seed = 2, .extraAnimals = 6, .spawner = false});
+    buildTestLevel(engine, shippedCatalog(), {.seed = 2, .extraAnimals = 6, .spawner = false});
     step(engine, 0.5f);
     auto iconsOf = [](const SceneObject* owner) {
         return std::count_if(MiniMapController::mapObjects.begin(), MiniMapController::mapObjects.end(),

@@ -3,6 +3,7 @@
 // store, baked ground (flat or gently rolling), the player body with its camera and fire point, the HUD
 // with its panels and the wave banner. Animals and levels are added with the helpers; step() runs frames
 // of 1/60 s.
+#include "ShippedCatalog.h"
 #include "animals/AnimalBehavior.h"
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
@@ -123,7 +124,7 @@ public:
         return animal(s, parent);
     }
     BuiltAnimal animal(const AnimalSetup& setup, SceneObject* parent = nullptr) {
-        return AnimalBuilder::build(engine, parent, setup);
+        return AnimalBuilder::build(engine, shippedCatalog(), parent, setup);
     }
 
     // A level object with a referee whose waves are the given containers, in order.

@@ -1,6 +1,7 @@
 #pragma once
 // A scratch copy of the shipped assets for one test. The shipped levels are replaced by small levels of the
 // test's own, so a test mutates a known level and does not depend on what the designers have written.
+#include "ShippedCatalog.h"
 #include "scenes/LevelData.h"
 
 #include <nlohmann/json.hpp>
@@ -14,10 +15,6 @@
 namespace zeph::test {
 
 using json = nlohmann::json;
-
-inline std::string shippedAssetsDir() {
-    return std::string(ZEPHRALLO_SOURCE_DIR) + "/assets";
-}
 
 // A level of every common kind's needs: two waves, an escape point and an intro, all inside the terrain.
 inline json baseLevel(int number = 1) {

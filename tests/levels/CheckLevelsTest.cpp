@@ -80,14 +80,30 @@ TEST(CheckLevels, TerrainErrorsRefuseACleanLoad) {
                           "assets refused: 1 error\n");
 }
 
-TEST(CheckLevels, AnEmptyFolderArgumentChecksTheDefaultAssets) {
+TEST(CheckLevels, WithoutAFolderArgumentTheGamesOwnAssetsAreChecked) {
     AssetFolder assets;
     assets.writeText("guns.json", "{}");
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(checkLevelsFolder("/the/argument", assets.dir(), err), "/the/argument");
+    EXPECT_EQ(checkLevelsFolder("", assets.dir(), err), assets.dir()) << "--assets";
     ::setenv("ZEPHRALLO_ASSETS", assets.dir().c_str(), 1);
-    CommandRun run = runCheck("", {});
+    const std::string found = checkLevelsFolder("", "", err);
     ::unsetenv("ZEPHRALLO_ASSETS");
+    EXPECT_EQ(found, assets.dir());
+    std::fclose(err);
+    CommandRun run = runCheck(found, {});
     EXPECT_EQ(run.code, 1);
     EXPECT_THAT(run.output, HasSubstr("guns.json: guns: missing\n"));
+}
+
+TEST(CheckLevels, AFolderThatIsNotThereIsNamedAndNothingIsChecked) {
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(checkLevelsFolder("", "/no/such/assets", err), "");
+    std::rewind(err);
+    char line[512] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, err));
+    std::fclose(err);
+    EXPECT_STREQ(line, "no assets folder to check (looked in /no/such/assets (--assets))\n");
 }
 
 } // namespace

@@ -504,14 +504,5 @@ TEST(LevelData, LevelsAreNotCheckedAgainstAFileThatFailed) {
     EXPECT_THAT(errors[0], StartsWith("animals.json: bad JSON: "));
 }
 
-TEST(LevelData, DefaultAssetsDirHonoursTheEnvironment) {
-    ::setenv("ZEPHRALLO_ASSETS", "/tmp/other-assets", 1);
-    EXPECT_EQ(defaultAssetsDir(), "/tmp/other-assets");
-    ::setenv("ZEPHRALLO_ASSETS", "", 1);
-    EXPECT_EQ(defaultAssetsDir(), shippedAssetsDir());
-    ::unsetenv("ZEPHRALLO_ASSETS");
-    EXPECT_EQ(defaultAssetsDir(), shippedAssetsDir());
-}
-
 } // namespace
 } // namespace zeph::test

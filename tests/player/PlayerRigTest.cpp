@@ -1,11 +1,11 @@
 // The look camera and the movement stick as the demo level wires them.
+#include "ShippedCatalog.h"
 #include "level/UIcontrol.h"
 #include "menu/Checkslidervalue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/Virtualjoystick.h"
 #include "player/genericShooter.h"
@@ -17,13 +17,13 @@
 #include <memory>
 
 using namespace zeph;
+using zeph::test::shippedCatalog;
 
 TEST(PlayerRig, TheDemoLevelLooksByDragsAndWalksByTheStick) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     Engine engine;
     ScriptedInput& script = ScriptedInput::install();
-    buildTestLevel(engine, {});
+    buildTestLevel(engine, shippedCatalog(), {});
     engine.runFrames(2);
 
     CameraControllesAssaults* look = CameraControllesAssaults::myScript;

@@ -1,5 +1,6 @@
 // The weapons in the demo level: the guns of every slot under the camera, the one in use switched on by the
 // player body, the fire point with its pools, the final-bullet rig waiting, and the HUD pieces they write.
+#include "ShippedCatalog.h"
 #include "level/LevelManager.h"
 #include "platform/physics/CharacterController.h"
 #include "player/WeaponWorld.h"
@@ -13,10 +14,9 @@ namespace {
 
 TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     playercontroller::cameFromMenu = false;
     Engine engine;
-    buildTestLevel(engine, {});
+    buildTestLevel(engine, shippedCatalog(), {});
     engine.runFrames(3);
 
     playercontroller* body = playercontroller::Obj;
@@ -25,12 +25,13 @@ TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
     for (int slot = 0; slot < gunSlots; ++slot) {
         SceneObject* gun = body->Allguns[static_cast<std::size_t>(slot)].get();
         EXPECT_EQ(gun->activeSelf(), slot == 0) << gun->name;
-        EXPECT_EQ(gun->get<GenericShooter_Assault>() != nullptr, isAssaultSlot(slot)) << gun->name;
+        EXPECT_EQ(gun->get<GenericShooter_Assault>() != nullptr, isAssaultSlot(shippedCatalog(), slot))
+            << gun->name;
         EXPECT_TRUE(gun->get<genericShooter>()) << gun->name;
     }
     EXPECT_EQ(genericShooter::myScript, body->Allguns[0]->get<genericShooter>());
     EXPECT_EQ(GameEnum::currentGun.get(), 0) << "a direct start saves the gun index";
-    EXPECT_EQ(body->WeaponDamagevalues, gunDamageValues());
+    EXPECT_EQ(body->WeaponDamagevalues, gunDamageValues(shippedCatalog()));
     EXPECT_TRUE(body->controller && body->controller.get() == body->object().get<CharacterController>());
 
     ASSERT_TRUE(body->Finalset);
@@ -52,11 +53,10 @@ TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
 
 TEST(WeaponRig, TheSceneGunNumberPicksTheGunInHand) {
     Log::setEcho(false);
-    PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
     playercontroller::cameFromMenu = false;
     SceneSettings::gun = 4; // one-based: slot 3, an assault rifle
     Engine engine;
-    buildTestLevel(engine, {});
+    buildTestLevel(engine, shippedCatalog(), {});
     engine.runFrames(3);
     SceneSettings::gun = 1;
     playercontroller* body = playercontroller::Obj;

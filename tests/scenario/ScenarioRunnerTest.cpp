@@ -225,6 +225,21 @@ TEST_F(ScenarioWorld, ALineSeenByOneLogExpectationIsNotShownAgain) {
     EXPECT_TRUE(has(err, "actual:   Go clicked\n")) << err.str();
 }
 
+TEST_F(ScenarioWorld, TheLogGoesOnWhereItLeftOffAfterOldLinesWereDropped) {
+    struct History {
+        History() { Log::setHistory(3); }
+        ~History() { Log::setHistory(Log::defaultHistory); }
+    } history;
+    for (int i = 1; i <= 5; ++i)
+        Log::info("line " + std::to_string(i));
+    EXPECT_EQ(play("expect log ~ \"line 5\""), ScenarioRunner::passed) << err.str();
+    // The capture now holds lines 5 to 7: only the two new ones are news.
+    Log::info("line 6");
+    Log::info("line 7");
+    EXPECT_EQ(play("expect log == nothing"), ScenarioRunner::failed);
+    EXPECT_TRUE(has(err, "actual:   line 6\n            line 7\n")) << err.str();
+}
+
 TEST_F(ScenarioWorld, SeveralLogLinesAreJoinedByNewlines) {
     Log::info("one");
     Log::info("two");

@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "storage/TempDir.h"
 
@@ -58,12 +59,18 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
+        engine.emplace();
         Device::setDataDir(data);
     }
-    void TearDown() override { Device::setDataDir(""); }
 
-    // Starts over as a new run of the game would: nothing remembered but the files.
-    void newProcess() { Device::setDataDir(data); }
+    // Starts over as a new run of the game would, on a new engine: nothing remembered but the files.
+    void newProcess() {
+        engine.reset();
+        engine.emplace();
+        Device::setDataDir(data);
+    }
+
+    std::optional<Engine> engine;
 
     test::TempDir dir;
     std::string data = dir / "fresh/data";

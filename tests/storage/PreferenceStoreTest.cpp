@@ -1,5 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "storage/TempDir.h"
 
@@ -335,6 +336,7 @@ TEST_F(PreferenceStoreTest, AnUnusablePlaceFallsBackToMemoryAndTheGameGoesOn) {
 }
 
 TEST_F(PreferenceStoreTest, GlobalServesMemoryUntilAStoreIsInstalled) {
+    Engine engine;
     PreferenceStore::installGlobal(nullptr);
     PreferenceStore::global().setInt("totalCoins", 10);
     EXPECT_FALSE(PreferenceStore::global().isPersistent());

@@ -1,6 +1,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/NullHapticsBackend.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ protected:
         Haptics::setBackend(nullptr);
     }
 
+    Engine engine;
     NullHapticsBackend* counter = nullptr;
 };
 

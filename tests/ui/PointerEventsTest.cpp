@@ -280,6 +280,21 @@ TEST_F(PointerEventsTest, ButtonCopiesKeepTheirWiringAndTheirOwnGraphic) {
     EXPECT_EQ(clicks, (Events{"Levelbtn"}));
 }
 
+// Wiring that holds a reference (here to the panel a click opens) is copied as it is: the copy opens the
+// same panel, and the reference inside the listener is none of the button's own.
+TEST_F(PointerEventsTest, ButtonCopiesKeepWiringThatHoldsAReference) {
+    Button& original = button("Pausebtn", {300, 300});
+    SceneObject& panel = engine.createObject("Pauseset");
+    panel.setActive(false);
+    original.onClick.addListener([opens = Ref<SceneObject>(panel)] { opens->setActive(true); });
+    SceneObject& copy = engine.copyOf(original.object(), &hud);
+    rt(copy).setAnchoredPosition({900, 300});
+    script.tap(0, {900, 300});
+    frames(2);
+    EXPECT_EQ(clicks, (Events{"Pausebtn"}));
+    EXPECT_TRUE(panel.activeSelf());
+}
+
 TEST_F(PointerEventsTest, ButtonsWorkWhileTheGameIsPaused) {
     button("Resumebtn", {640, 360});
     engine.setTimeScale(0.0f);

@@ -15,8 +15,9 @@ long currentFrame() {
 } // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : BehaviourOf<AudioSource>(other), clip(other.clip), clipLength(other.clipLength), volume(other.volume),
-      pitch(other.pitch), loop(other.loop), mute(other.mute), playOnAwake(other.playOnAwake) {}
+    : BehaviourOf<AudioSource>(other), clip(other.clip), clipLength(other.clipLength), clipId(other.clipId),
+      volume(other.volume), pitch(other.pitch), loop(other.loop), mute(other.mute),
+      playOnAwake(other.playOnAwake) {}
 
 float AudioSource::length() const {
     float l = clip ? clip->length : clipLength;
@@ -76,9 +77,9 @@ std::vector<AudioSource::Voice> AudioSource::voices() const {
     std::vector<Voice> out;
     if (paused_) return out;
     const float v = effectiveVolume();
-    if (playing_) out.push_back({clip, length(), time_, v, loop});
+    if (playing_) out.push_back({clip, clip ? std::string_view(clip->id) : clipId, length(), time_, v, loop});
     for (const OneShot& s : oneShots_)
-        out.push_back({s.clip, s.clip->length, s.time, v * s.volumeScale, false});
+        out.push_back({s.clip, s.clip->id, s.clip->length, s.time, v * s.volumeScale, false});
     return out;
 }
 

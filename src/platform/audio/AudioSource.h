@@ -6,12 +6,14 @@
 // length has passed. A pitch of 0 or below holds playback where it is. Nothing is heard yet; a mixer reads
 // this state.
 //
-// The clip is `clip` when set, else an unnamed clip of `clipLength` seconds (scene code that only knows a
-// length sets that). Set the clip before playing it.
+// The clip is `clip` when set, else an unnamed clip of `clipLength` seconds that sounds `clipId` (scene code
+// that only knows a length sets those). Set the clip before playing it.
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zeph {
@@ -21,6 +23,7 @@ public:
     // One sound a mixer plays from this source: the clip or a one-shot.
     struct Voice {
         std::shared_ptr<const AudioClip> clip; // null for a clip known only by `clipLength`
+        std::string_view id;                   // the samples it sounds (the clip's id, else `clipId`)
         float length;                          // seconds at pitch 1
         float time;                            // position, seconds
         float volume;                          // effective volume of this voice, 0..1
@@ -29,6 +32,7 @@ public:
 
     std::shared_ptr<const AudioClip> clip;
     float clipLength = 0.0f; // seconds; the length when `clip` is unset; 0 means no clip
+    std::string clipId;      // the samples of that unnamed clip (see AudioClip::id)
     float volume = 1.0f;     // 0..1 (clamped where it is used)
     float pitch = 1.0f;      // playback rate; 0 or below: playback does not move
     bool loop = false;

@@ -10,6 +10,8 @@
 // A behaviour lists the methods that can be called by name once, in its constructor:
 //     bind("ShowLevelComplete", &UIcontrol::ShowLevelComplete);
 // The names serve delayed calls (callLater) and named requests (SceneObject::send).
+// A behaviour that holds Refs lists them all once, in references() (see RefList.h); a template copy
+// points the copy's references into the template at the copy's own objects through that list.
 #include "platform/core/Routine.h"
 #include "platform/core/Trackable.h"
 
@@ -25,8 +27,8 @@ namespace zeph {
 class SceneObject;
 class Transform;
 class Collider;
-class CopyMap;
 class Engine;
+class RefList;
 
 class Behaviour : public Trackable {
 public:
@@ -56,8 +58,12 @@ public:
     // A collider entered or left a trigger volume of this object (or this object's collider entered one).
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
-    // Called on a fresh copy after its whole template was copied; remap references into the template.
-    virtual void onCopied(const CopyMap&) {}
+    // Every Ref this behaviour holds, its base's too (see RefList.h). Checked builds stop on a behaviour
+    // whose list misses one, as it is made or copied.
+    virtual void references(RefList&) {}
+    // Called on a fresh copy after its whole template was copied and its references remapped: for
+    // run-time state other than references that a copy must not take over.
+    virtual void onCopied() {}
 
     virtual std::unique_ptr<Behaviour> clone() const = 0;
 
@@ -115,14 +121,30 @@ private:
     std::vector<CallSlot> slots_;
 };
 
+template <class T, class... Args> std::unique_ptr<T> makeBehaviour(Args&&... args);
+
 // Base for concrete behaviours: supplies the copy used by template copies. `Base` lets a family share a
 // base class: class BoxCollider : public BehaviourOf<BoxCollider, Collider>.
 template <class T, class Base = Behaviour> class BehaviourOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Behaviour> clone() const override {
-        return std::make_unique<T>(static_cast<const T&>(*this));
+        return makeBehaviour<T>(static_cast<const T&>(*this));
     }
 };
+
+// Makes a behaviour, new or as a copy. In checked builds it is made under a census that proves its
+// reference list whole (RefCensus.h), so every behaviour a scene or test builds has its list checked,
+// copied or not.
+template <class T, class... Args> std::unique_ptr<T> makeBehaviour(Args&&... args) {
+    if constexpr (RefCensus::enabled) {
+        RefCensus census;
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        census.expectWhole(*made, made.get(), sizeof(T));
+        return made;
+    } else {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    }
+}
 
 } // namespace zeph

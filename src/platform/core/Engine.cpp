@@ -112,7 +112,10 @@ SceneObject& Engine::copyOf(const SceneObject& original, const Vec3& position, c
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
     for (auto* b : copied)
-        guarded(*b, "onCopied", [&] { b->onCopied(map); });
+        guarded(*b, "onCopied", [&] {
+            map.remapReferencesOf(*b);
+            b->onCopied();
+        });
     endBuild();
     return root;
 }

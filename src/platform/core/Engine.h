@@ -13,6 +13,7 @@
 //   6. render (systems)
 //   7. objects destroyed during the frame go; a requested scene load happens
 #include "platform/core/DelayedCalls.h"
+#include "platform/core/EngineContext.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -131,6 +132,9 @@ public:
     void runFrames(int frames, float realDt = 1.0f / 60.0f);
 
     DelayedCalls& delayedCalls() { return calls_; }
+    // The services this engine owns besides its systems (preference store, audio listener, device,
+    // haptics); fresh with each engine.
+    EngineContext& context() { return context_; }
     std::size_t objectCount() const { return objects_.size(); }
     std::size_t routineCount() const { return routines_.size(); }
 
@@ -177,6 +181,9 @@ private:
     void stopRoutinesIn(std::vector<RoutineEntry>& list, Behaviour& owner);
     bool routineReady(const RoutineEntry& e) const;
     void mergeAdded();
+
+    // First, so that it ends last: callbacks that run while the engine ends still reach its services.
+    EngineContext context_;
 
     // Clock.
     double time_ = 0.0;

@@ -52,7 +52,7 @@ public:
     // Adds a behaviour. Its awake and onEnable run at once when the object is active (outside a build).
     template <class T, class... Args> T& add(Args&&... args) {
         static_assert(std::is_base_of_v<Behaviour, T>);
-        auto b = std::make_unique<T>(std::forward<Args>(args)...);
+        auto b = makeBehaviour<T>(std::forward<Args>(args)...);
         T& ref = *b;
         attach(std::move(b));
         return ref;

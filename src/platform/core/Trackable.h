@@ -1,6 +1,10 @@
 #pragma once
 // Tracked references. A scene object or behaviour that another keeps across frames is held through a
 // Ref, which reads as empty once its target has been destroyed. Copies of a trackable are new targets.
+// A behaviour names the Refs it holds in its reference list (RefList.h); in checked builds every Ref
+// reports its making and its end to the census that checks those lists (RefCensus.h).
+#include "platform/core/RefCensus.h"
+
 #include <memory>
 
 namespace zeph {
@@ -25,11 +29,28 @@ private:
 
 template <class T> class Ref {
 public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    Ref(T* target) { reset(target); }
-    Ref(T& target) { reset(&target); }
-    template <class U> Ref(const Ref<U>& other) { reset(other.get()); }
+    Ref() { born(); }
+    Ref(std::nullptr_t) { born(); }
+    Ref(T* target) {
+        born();
+        reset(target);
+    }
+    Ref(T& target) {
+        born();
+        reset(&target);
+    }
+    template <class U> Ref(const Ref<U>& other) {
+        born();
+        reset(other.get());
+    }
+    Ref(const Ref& other) : ptr_(other.ptr_), token_(other.token_) { born(); }
+    // The source reads empty afterwards.
+    Ref(Ref&& other) noexcept : ptr_(other.ptr_), token_(std::move(other.token_)) { born(); }
+    Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&&) noexcept = default;
+    ~Ref() {
+        if constexpr (RefCensus::enabled) RefCensus::gone(this);
+    }
 
     void reset(T* target = nullptr) {
         ptr_ = target;
@@ -48,6 +69,10 @@ public:
     bool operator==(const T* p) const { return get() == p; }
 
 private:
+    void born() {
+        if constexpr (RefCensus::enabled) RefCensus::born(this);
+    }
+
     T* ptr_ = nullptr;
     std::weak_ptr<char> token_;
 };

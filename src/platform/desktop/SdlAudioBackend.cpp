@@ -1,17 +1,14 @@
 #include "platform/desktop/SdlAudioBackend.h"
 
-#include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zeph {
@@ -48,96 +45,76 @@ private:
     int saved_ = -1;
 };
 
+// The device SDL opens, fed with SDL_QueueAudio (no callback).
+class SdlAudioDevice : public AudioDevice {
+public:
+    ~SdlAudioDevice() override {
+        close();
+        if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // False (with the one log line) when no device opens.
+    bool open(int sampleRate) {
+        {
+            QuietStderr quiet;
+            audioInit_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (audioInit_) {
+                SDL_AudioSpec want{};
+                want.freq = sampleRate;
+                want.format = AUDIO_F32SYS;
+                want.channels = 2;
+                want.samples = 512;
+                want.callback = nullptr; // fed with SDL_QueueAudio from the main thread
+                SDL_AudioSpec have{};
+                // No changes allowed: SDL converts to whatever the hardware takes.
+                device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            }
+        }
+        if (!audioInit_) {
+            silentBecause(SDL_GetError());
+            return false;
+        }
+        if (device_ == 0) {
+            silentBecause(SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audioInit_ = false;
+            return false;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    bool isOpen() const override { return device_ != 0; }
+    int queuedFrames() const override {
+        return device_ != 0 ? static_cast<int>(SDL_GetQueuedAudioSize(device_) / bytesPerFrame) : 0;
+    }
+    bool queue(const float* samples, int frames) override {
+        if (device_ == 0) return false;
+        if (SDL_QueueAudio(device_, samples, static_cast<Uint32>(frames * bytesPerFrame)) == 0) return true;
+        // The device is gone (unplugged): silent from here on.
+        silentBecause(SDL_GetError());
+        close();
+        return false;
+    }
+
+private:
+    void close() {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    std::uint32_t device_ = 0;
+    bool audioInit_ = false;
+};
+
+std::unique_ptr<AudioDevice> openDevice(int sampleRate) {
+    auto device = std::make_unique<SdlAudioDevice>();
+    device->open(sampleRate);
+    return device;
+}
+
 } // namespace
 
-SdlAudioBackend::SdlAudioBackend() : mixer_(sampleRate) {
-    mixer_.synth().prepare(ClipSynth::gameClips());
-
-    {
-        QuietStderr quiet;
-        audioInit_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (audioInit_) {
-            SDL_AudioSpec want{};
-            want.freq = sampleRate;
-            want.format = AUDIO_F32SYS;
-            want.channels = 2;
-            want.samples = 512;
-            want.callback = nullptr; // fed with SDL_QueueAudio from the main thread
-            SDL_AudioSpec have{};
-            // No changes allowed: SDL converts to whatever the hardware takes.
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        }
-    }
-    if (!audioInit_) {
-        silentBecause(SDL_GetError());
-        return;
-    }
-    if (device_ == 0) {
-        silentBecause(SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioInit_ = false;
-        return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-}
-
-SdlAudioBackend::~SdlAudioBackend() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-int SdlAudioBackend::queuedFrames() const {
-    return device_ != 0 ? static_cast<int>(SDL_GetQueuedAudioSize(device_) / bytesPerFrame) : 0;
-}
-
-int SdlAudioBackend::framesFor(float seconds) {
-    const int low = static_cast<int>(queueLow * sampleRate), high = static_cast<int>(queueHigh * sampleRate);
-    // A long stall counts for no more than a full queue.
-    carry_ = std::min(carry_ + static_cast<double>(seconds) * sampleRate, static_cast<double>(high));
-    int frames = static_cast<int>(std::floor(carry_));
-    carry_ -= frames;
-    // Keep the device's queue between the marks: top up after a slow frame or at the start, hold back
-    // when the frames run faster than the device plays.
-    const int queued = queuedFrames();
-    if (queued + frames < low)
-        frames = low - queued;
-    else if (queued + frames > high)
-        frames = std::max(0, high - queued);
-    return frames;
-}
-
-void SdlAudioBackend::followTheme() {
-    if (!Engine::exists()) return;
-    std::string scene = Engine::get().sceneName();
-    for (char& c : scene)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* theme : {"forest", "snow", "desert"})
-        if (scene.find(theme) != std::string::npos) {
-            if (mixer_.theme() != theme) mixer_.setTheme(theme);
-            return;
-        }
-}
-
-void SdlAudioBackend::update(const std::vector<AudioSource*>& sources, float seconds) {
-    // The listener is paused (or no time passed): nothing moves, and the device runs dry into silence.
-    if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
-    if (device_ == 0) {
-        for (AudioSource* s : sources)
-            s->advance(seconds);
-        return;
-    }
-    followTheme();
-    const int frames = framesFor(seconds);
-    if (frames > 0) {
-        buffer_.resize(2 * static_cast<std::size_t>(frames));
-        mixer_.mixAndAdvance(sources, buffer_.data(), frames);
-        if (SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(frames * bytesPerFrame)) != 0) {
-            // The device is gone (unplugged): stay silent from here on, keeping the time.
-            silentBecause(SDL_GetError());
-            SDL_CloseAudioDevice(device_);
-            device_ = 0;
-        }
-    }
-}
+SdlAudioBackend::SdlAudioBackend() : MixingBackend(openDevice(sampleRate), sampleRate) {}
 
 } // namespace zeph

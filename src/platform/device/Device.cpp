@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
 
 #include <pwd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -21,16 +23,6 @@ namespace {
 
 constexpr const char* idFileName = "installation-id";
 constexpr std::size_t idLength = 16;
-
-struct DeviceState {
-    std::string dataDir;        // resolved data folder; empty until first asked
-    std::string installationId; // the id of dataDir, once read or made
-};
-
-DeviceState& state() {
-    static DeviceState s;
-    return s;
-}
 
 std::string homeDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -83,6 +75,10 @@ bool writeId(const fs::path& file, const std::string& id) {
 
 } // namespace
 
+Device& Device::current() {
+    return EngineContext::current().get<Device>([] { return std::unique_ptr<Device>(new Device); });
+}
+
 std::string Device::defaultDataDir() {
     // Relative values of XDG_DATA_HOME are to be ignored, as the base-directory rules say.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -93,25 +89,25 @@ std::string Device::defaultDataDir() {
 }
 
 const std::string& Device::dataDir() {
-    auto& s = state();
-    if (s.dataDir.empty()) s.dataDir = defaultDataDir();
+    auto& s = current();
+    if (s.dataDir_.empty()) s.dataDir_ = defaultDataDir();
     std::error_code ec;
-    if (!fs::is_directory(s.dataDir, ec)) {
-        fs::create_directories(s.dataDir, ec);
-        if (ec) Log::error("[Device] cannot make the data folder " + s.dataDir + ": " + ec.message());
+    if (!fs::is_directory(s.dataDir_, ec)) {
+        fs::create_directories(s.dataDir_, ec);
+        if (ec) Log::error("[Device] cannot make the data folder " + s.dataDir_ + ": " + ec.message());
     }
-    return s.dataDir;
+    return s.dataDir_;
 }
 
 void Device::setDataDir(const std::string& dir) {
-    auto& s = state();
-    s.dataDir = dir;
-    s.installationId.clear();
+    auto& s = current();
+    s.dataDir_ = dir;
+    s.installationId_.clear();
 }
 
 std::string Device::installationId() {
-    auto& s = state();
-    if (!s.installationId.empty()) return s.installationId;
+    auto& s = current();
+    if (!s.installationId_.empty()) return s.installationId_;
 
     const fs::path file = fs::path(dataDir()) / idFileName;
     std::error_code ec;
@@ -123,7 +119,7 @@ std::string Device::installationId() {
         if (std::string id =
                 in.bad() ? std::string() : parseId(std::string(buf, static_cast<std::size_t>(in.gcount())));
             !id.empty()) {
-            s.installationId = id;
+            s.installationId_ = id;
             return id;
         }
         Log::warning("[Device] " + file.string() + " held no valid installation id; making a new one");
@@ -133,7 +129,7 @@ std::string Device::installationId() {
     if (!writeId(file, id))
         Log::error("[Device] cannot write " + file.string() +
                    "; the installation id lasts for this run only");
-    s.installationId = id;
+    s.installationId_ = id;
     return id;
 }
 

@@ -1,43 +1,38 @@
 #include "platform/haptics/Haptics.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/haptics/NullHapticsBackend.h"
 
 namespace zeph {
 
-namespace {
+Haptics::Haptics() : backend_(std::make_unique<NullHapticsBackend>()) {}
 
-struct HapticsState {
-    bool enabled = true;
-    std::unique_ptr<HapticsBackend> backend = std::make_unique<NullHapticsBackend>();
-};
-
-HapticsState& state() {
-    static HapticsState s;
-    return s;
+Haptics& Haptics::current() {
+    return EngineContext::current().get<Haptics>([] { return std::unique_ptr<Haptics>(new Haptics); });
 }
 
-} // namespace
-
 void Haptics::play(HapticType type) {
-    if (!state().enabled) return;
-    state().backend->play(type);
+    Haptics& h = current();
+    if (!h.enabled_) return;
+    h.backend_->play(type);
 }
 
 void Haptics::setEnabled(bool enabled) {
-    state().enabled = enabled;
+    current().enabled_ = enabled;
 }
 
 bool Haptics::enabled() {
-    return state().enabled;
+    return current().enabled_;
 }
 
 HapticsBackend& Haptics::setBackend(std::unique_ptr<HapticsBackend> backend) {
-    state().backend = backend ? std::move(backend) : std::make_unique<NullHapticsBackend>();
-    return *state().backend;
+    Haptics& h = current();
+    h.backend_ = backend ? std::move(backend) : std::make_unique<NullHapticsBackend>();
+    return *h.backend_;
 }
 
 HapticsBackend& Haptics::backend() {
-    return *state().backend;
+    return *current().backend_;
 }
 
 } // namespace zeph

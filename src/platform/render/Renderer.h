@@ -5,7 +5,11 @@
 // renderer's own values, so a template copy gets its own copies and changing one animal's shader never
 // changes another's. `sharedMaterial` is the asset the renderer was made from (several renderers may point
 // at the same one); it is kept for reference and is not drawn over `material`.
+//
+// The mesh is the one registered under `mesh` (see MeshRegistry), made to the renderer's mesh settings and
+// the colour of `material`; the scene that makes the renderer sets them.
 #include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 #include "platform/render/Material.h"
 
 #include <memory>
@@ -16,9 +20,12 @@ namespace zeph {
 
 class Renderer : public BehaviourOf<Renderer> {
 public:
-    std::string mesh;                     // name of the mesh drawn; empty draws nothing
-    Material material;                    // slot 0, this renderer's own
-    std::vector<Material> extraMaterials; // slots 1 and up, this renderer's own
+    std::string mesh;                       // id of the mesh drawn; empty (or unknown) draws nothing
+    Vec3 meshSize{1.0f};                    // what the recipe reads: extents, or radius and height
+    Vec3 meshCenter{0.0f};                  // where the mesh sits in its object
+    std::shared_ptr<const void> meshSource; // data it is made from (a height grid); its mesh goes with it
+    Material material;                      // slot 0, this renderer's own
+    std::vector<Material> extraMaterials;   // slots 1 and up, this renderer's own
     std::shared_ptr<const Material> sharedMaterial;
 
     Renderer() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // A renderer whose mesh bends with a skeleton (animals, hands). The bones are the descendants of `rootBone`;
 // until the renderer lands it only carries that reference and the bounds switch.
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/render/Renderer.h"
 
 namespace zeph {
@@ -13,7 +13,7 @@ public:
 
     using BehaviourOf<SkinnedRenderer, Renderer>::BehaviourOf;
 
-    void onCopied(const CopyMap& map) override { map.remap(rootBone); }
+    void references(RefList& refs) override { refs.remap(rootBone); }
 };
 
 } // namespace zeph

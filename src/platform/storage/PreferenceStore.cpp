@@ -1,8 +1,9 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include "platform/core/EngineContext.h"
 #include "platform/core/Log.h"
-
-#include <sqlite3.h>
+#include "platform/storage/SqliteConnection.h"
+#include "platform/storage/SqliteStatement.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CloseDb {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using Code = SqliteResult::Code;
 
 constexpr const char* typeInt = "int";
 constexpr const char* typeString = "string";
@@ -36,34 +30,9 @@ constexpr const char* schemaSql = "CREATE TABLE IF NOT EXISTS preferences ("
                                   " text_value TEXT"
                                   ") WITHOUT ROWID";
 
-// A statement in use: reset when the call is done with it, so that no read stays open between calls
-// (an open read would hold a lock on the file and keep the write-ahead log from being folded back).
-class InUse {
-public:
-    explicit InUse(sqlite3_stmt* s) : s_(s) {}
-    ~InUse() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    InUse(const InUse&) = delete;
-    InUse& operator=(const InUse&) = delete;
-    sqlite3_stmt* get() const { return s_; }
-
-private:
-    sqlite3_stmt* s_;
-};
-
-void bindText(sqlite3_stmt* s, int index, std::string_view text) {
-    // An empty view may have no data pointer; SQLite would bind that as NULL rather than "".
-    const char* data = text.data() ? text.data() : "";
-    sqlite3_bind_text64(s, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-std::string columnText(sqlite3_stmt* s, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    if (!text) return {};
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
-}
+// A statement in use is reset when the call is done with it, so that no read stays open between calls (an
+// open read would hold a lock on the file and keep the write-ahead log from being folded back).
+using InUse = SqliteStatement::ResetOnExit;
 
 // Why opening a file failed, which decides what is done about it.
 enum class OpenResult {
@@ -72,13 +41,13 @@ enum class OpenResult {
     unusable, // the file may be fine but cannot be used now (locked, I/O trouble): keep it, use memory
 };
 
-bool isDamage(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR: // a table of another shape under our name, or a schema that cannot be made
-    case SQLITE_CANTOPEN:
+bool isDamage(const SqliteResult& r) {
+    switch (r.code()) {
+    case Code::notADatabase:
+    case Code::corrupt:
+    case Code::format:
+    case Code::error: // a table of another shape under our name, or a schema that cannot be made
+    case Code::cantOpen:
         return true;
     default:
         return false;
@@ -109,72 +78,55 @@ constexpr const char* sideSuffixes[] = {"-wal", "-shm", "-journal"};
 } // namespace
 
 struct PreferenceDb {
-    DbHandle db;
-    Statement select;
-    Statement has;
-    Statement putInt;
-    Statement putString;
-    Statement remove;
-    Statement removeAll;
-    Statement list;
+    SqliteConnection db;
+    SqliteStatement select;
+    SqliteStatement has;
+    SqliteStatement putInt;
+    SqliteStatement putString;
+    SqliteStatement remove;
+    SqliteStatement removeAll;
+    SqliteStatement list;
     std::string failure;     // what went wrong while opening
     bool persistent = false; // the values live in the file (not in memory)
 
-    bool usable() const { return db != nullptr && select != nullptr; }
+    bool usable() const { return db.isOpen() && select.isPrepared(); }
 
     OpenResult open(const std::string& path);
-    OpenResult fail(int rc, const char* step);
-    bool prepare(Statement& out, const char* sql);
+    OpenResult fail(const SqliteResult& r, const char* step);
     // Runs a statement that returns no rows; logs and returns false when it fails.
-    bool run(sqlite3_stmt* s, const std::string& what);
+    bool run(SqliteStatement& s, const std::string& what);
 };
 
-OpenResult PreferenceDb::fail(int rc, const char* step) {
-    failure = std::string(step) + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
-    select.reset();
-    has.reset();
-    putInt.reset();
-    putString.reset();
-    remove.reset();
-    removeAll.reset();
-    list.reset();
-    db.reset();
-    return isDamage(rc) ? OpenResult::damaged : OpenResult::unusable;
-}
-
-bool PreferenceDb::prepare(Statement& out, const char* sql) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    out.reset(raw);
-    return rc == SQLITE_OK;
+OpenResult PreferenceDb::fail(const SqliteResult& r, const char* step) {
+    failure = std::string(step) + ": " + r.message();
+    for (SqliteStatement* s : {&select, &has, &putInt, &putString, &remove, &removeAll, &list})
+        s->finalize();
+    db.close();
+    return isDamage(r) ? OpenResult::damaged : OpenResult::unusable;
 }
 
 OpenResult PreferenceDb::open(const std::string& path) {
     persistent = false;
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    db.reset(raw);
-    if (rc != SQLITE_OK) {
+    if (SqliteResult r = db.open(path); !r.ok()) {
         // Not being able to open a file that is there means it cannot be read; a missing file that
         // cannot be made is a folder problem that moving nothing aside would not mend.
-        OpenResult r = fail(rc, "open");
-        return (r == OpenResult::damaged && pathExists(path)) ? OpenResult::damaged : OpenResult::unusable;
+        OpenResult result = fail(r, "open");
+        return (result == OpenResult::damaged && pathExists(path)) ? OpenResult::damaged
+                                                                   : OpenResult::unusable;
     }
-    sqlite3_extended_result_codes(db.get(), 1);
     // Another copy of the game may hold the file for a moment; wait rather than call it damaged.
-    sqlite3_busy_timeout(db.get(), 3000);
+    db.setBusyTimeout(std::chrono::milliseconds(3000));
 
     // The first read of the file: a file that is not a database fails here.
     {
-        Statement check;
-        if (!prepare(check, "PRAGMA quick_check")) return fail(sqlite3_errcode(db.get()), "check");
-        rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return fail(rc, "check");
-        std::string verdict = columnText(check.get(), 0);
+        SqliteStatement check;
+        if (SqliteResult r = check.prepare(db, "PRAGMA quick_check"); !r.ok()) return fail(r, "check");
+        if (SqliteResult r = check.step(); !r.row()) return fail(r, "check");
+        std::string verdict = check.columnText(0);
         if (verdict != "ok") {
             failure = "check: " + verdict;
-            check.reset();
-            db.reset();
+            check.finalize();
+            db.close();
             return OpenResult::damaged;
         }
     }
@@ -183,15 +135,15 @@ OpenResult PreferenceDb::open(const std::string& path) {
     // fsync only at checkpoints; losing the last writes on power loss is acceptable for preferences.
     // When the mode cannot be switched (busy, or a file system without shared memory) the store goes on
     // in the mode it has.
-    rc = sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) return fail(rc, "journal");
-    sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (SqliteResult r = db.exec("PRAGMA journal_mode=WAL");
+        r.code() == Code::notADatabase || r.code() == Code::corrupt)
+        return fail(r, "journal");
+    db.exec("PRAGMA synchronous=NORMAL");
 
-    rc = sqlite3_exec(db.get(), schemaSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "schema");
+    if (SqliteResult r = db.exec(schemaSql); !r.ok()) return fail(r, "schema");
 
     const struct {
-        Statement* out;
+        SqliteStatement* out;
         const char* sql;
     } statements[] = {
         {&select, "SELECT type, int_value, text_value FROM preferences WHERE key = ?1"},
@@ -205,19 +157,19 @@ OpenResult PreferenceDb::open(const std::string& path) {
         {&list, "SELECT key, type, int_value, text_value FROM preferences ORDER BY key"},
     };
     for (const auto& s : statements)
-        if (!prepare(*s.out, s.sql)) return fail(sqlite3_errcode(db.get()), "prepare");
+        if (SqliteResult r = s.out->prepare(db, s.sql, true); !r.ok()) return fail(r, "prepare");
 
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
+    if (db.isReadOnly())
         Log::warning("[PreferenceStore] " + path + " is read-only; changes will not be kept");
     failure.clear();
     persistent = !inMemory(path);
     return OpenResult::ok;
 }
 
-bool PreferenceDb::run(sqlite3_stmt* s, const std::string& what) {
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) return true;
-    Log::error("[PreferenceStore] could not " + what + ": " + sqlite3_errmsg(db.get()));
+bool PreferenceDb::run(SqliteStatement& s, const std::string& what) {
+    SqliteResult r = s.step();
+    if (r.done()) return true;
+    Log::error("[PreferenceStore] could not " + what + ": " + r.message());
     return false;
 }
 
@@ -281,91 +233,87 @@ bool PreferenceStore::isPersistent() const {
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
     if (!db_->usable()) return defaultValue;
-    InUse s(db_->select.get());
-    bindText(s.get(), 1, key);
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return defaultValue;
-    if (columnText(s.get(), 0) != typeInt || sqlite3_column_type(s.get(), 1) != SQLITE_INTEGER)
-        return defaultValue;
-    std::int64_t v = sqlite3_column_int64(s.get(), 1);
+    SqliteStatement& s = db_->select;
+    InUse done(s);
+    s.bindText(1, key);
+    if (!s.step().row()) return defaultValue;
+    if (s.columnText(0) != typeInt || s.columnType(1) != SqliteStatement::Type::integer) return defaultValue;
+    std::int64_t v = s.columnInt(1);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
     return static_cast<int>(v);
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
     if (!db_->usable()) return std::string(defaultValue);
-    InUse s(db_->select.get());
-    bindText(s.get(), 1, key);
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return std::string(defaultValue);
-    if (columnText(s.get(), 0) != typeString || sqlite3_column_type(s.get(), 2) == SQLITE_NULL)
+    SqliteStatement& s = db_->select;
+    InUse done(s);
+    s.bindText(1, key);
+    if (!s.step().row()) return std::string(defaultValue);
+    if (s.columnText(0) != typeString || s.columnType(2) == SqliteStatement::Type::null)
         return std::string(defaultValue);
-    return columnText(s.get(), 2);
+    return s.columnText(2);
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
     if (!db_->usable()) return false;
-    InUse s(db_->has.get());
-    bindText(s.get(), 1, key);
-    return sqlite3_step(s.get()) == SQLITE_ROW;
+    SqliteStatement& s = db_->has;
+    InUse done(s);
+    s.bindText(1, key);
+    return s.step().row();
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) {
     if (!db_->usable()) return;
-    InUse s(db_->putInt.get());
-    bindText(s.get(), 1, key);
-    sqlite3_bind_int64(s.get(), 2, value);
-    db_->run(s.get(), "write \"" + std::string(key) + "\"");
+    SqliteStatement& s = db_->putInt;
+    InUse done(s);
+    s.bindText(1, key);
+    s.bindInt(2, value);
+    db_->run(s, "write \"" + std::string(key) + "\"");
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
     if (!db_->usable()) return;
-    InUse s(db_->putString.get());
-    bindText(s.get(), 1, key);
-    bindText(s.get(), 2, value);
-    db_->run(s.get(), "write \"" + std::string(key) + "\"");
+    SqliteStatement& s = db_->putString;
+    InUse done(s);
+    s.bindText(1, key);
+    s.bindText(2, value);
+    db_->run(s, "write \"" + std::string(key) + "\"");
 }
 
 void PreferenceStore::deleteKey(std::string_view key) {
     if (!db_->usable()) return;
-    InUse s(db_->remove.get());
-    bindText(s.get(), 1, key);
-    db_->run(s.get(), "delete \"" + std::string(key) + "\"");
+    SqliteStatement& s = db_->remove;
+    InUse done(s);
+    s.bindText(1, key);
+    db_->run(s, "delete \"" + std::string(key) + "\"");
 }
 
 void PreferenceStore::deleteAll() {
     if (!db_->usable()) return;
-    InUse s(db_->removeAll.get());
-    db_->run(s.get(), "delete every key");
+    InUse done(db_->removeAll);
+    db_->run(db_->removeAll, "delete every key");
 }
 
 std::vector<std::pair<std::string, std::string>> PreferenceStore::all() const {
     std::vector<std::pair<std::string, std::string>> out;
     if (!db_->usable()) return out;
-    InUse s(db_->list.get());
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
-        std::string key = columnText(s.get(), 0);
-        std::string value = columnText(s.get(), 1) == typeInt
-                                ? std::to_string(sqlite3_column_int64(s.get(), 2))
-                                : columnText(s.get(), 3);
+    SqliteStatement& s = db_->list;
+    InUse done(s);
+    while (s.step().row()) {
+        std::string key = s.columnText(0);
+        std::string value = s.columnText(1) == typeInt ? std::to_string(s.columnInt(2)) : s.columnText(3);
         out.emplace_back(std::move(key), std::move(value));
     }
     return out;
 }
 
-namespace {
-std::unique_ptr<PreferenceStore>& installed() {
-    static std::unique_ptr<PreferenceStore> store;
-    return store;
-}
-} // namespace
-
 PreferenceStore& PreferenceStore::global() {
-    auto& store = installed();
-    if (!store) store = std::make_unique<PreferenceStore>(":memory:");
-    return *store;
+    return EngineContext::current().get<PreferenceStore>(
+        [] { return std::make_unique<PreferenceStore>(":memory:"); });
 }
 
 void PreferenceStore::installGlobal(std::unique_ptr<PreferenceStore> store) {
-    installed() = std::move(store);
+    EngineContext::current().set(std::move(store));
 }
 
 } // namespace zeph

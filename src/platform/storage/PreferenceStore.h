@@ -41,9 +41,10 @@ public:
     // False when the file could not be used and the store keeps its values in memory only.
     bool isPersistent() const;
 
-    // The store the game uses. Until one is installed, an in-memory store serves. Installing a store
-    // (or nullptr, to go back to a fresh in-memory one) ends the previous one: do not keep references
-    // to global() across an install.
+    // The store the game uses: the one in the current engine's context (an engine is required). Until
+    // one is installed, a fresh in-memory store serves, so each engine starts with an empty one.
+    // Installing a store (or nullptr, to go back to a fresh in-memory one) ends the previous one: do not
+    // keep references to global() across an install or beyond the engine.
     static PreferenceStore& global();
     static void installGlobal(std::unique_ptr<PreferenceStore> store);
 

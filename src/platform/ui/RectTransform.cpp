@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/core/RefList.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -36,6 +37,11 @@ Vec2 pivotOf(const SceneObject* o) {
 RectTransform::RectTransform(const RectTransform& other)
     : BehaviourOf<RectTransform>(other), anchorMin(other.anchorMin), anchorMax(other.anchorMax),
       pivot(other.pivot), sizeDelta(other.sizeDelta) {}
+
+// The layout cache belongs to the original's place in the hierarchy.
+void RectTransform::references(RefList& refs) {
+    refs.clear(laidOutUnder_);
+}
 
 Vec2 RectTransform::size() const {
     if (Canvas* c = rootCanvasOn(object())) return c->size();

@@ -40,6 +40,7 @@ public:
 
     RectTransform() = default;
     RectTransform(const RectTransform& other);
+    void references(RefList& refs) override;
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 position);

@@ -1,6 +1,6 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/core/CopyMap.h"
+#include "platform/core/RefList.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -48,8 +48,8 @@ void Selectable::onDisable() {
     pressedBy_.clear();
 }
 
-void Selectable::onCopied(const CopyMap& map) {
-    map.remap(targetGraphic);
+void Selectable::references(RefList& refs) {
+    refs.remap(targetGraphic);
 }
 
 void Selectable::onPointerDown(const PointerEvent& event) {

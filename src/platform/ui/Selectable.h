@@ -41,7 +41,7 @@ public:
 
     void awake() override;
     void onDisable() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
 

@@ -1,7 +1,7 @@
 #include "platform/ui/Slider.h"
 
-#include "platform/core/CopyMap.h"
 #include "platform/core/Math.h"
+#include "platform/core/RefList.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -60,10 +60,9 @@ void Slider::start() {
     updateVisuals();
 }
 
-void Slider::onCopied(const CopyMap& map) {
-    Selectable::onCopied(map);
-    map.remap(fillRect);
-    map.remap(handleRect);
+void Slider::references(RefList& refs) {
+    Selectable::references(refs);
+    refs.remap(fillRect, handleRect);
 }
 
 void Slider::onPointerDown(const PointerEvent& event) {

@@ -41,7 +41,7 @@ public:
     void setNormalizedValue(float normalized);
 
     void start() override;
-    void onCopied(const CopyMap& map) override;
+    void references(RefList& refs) override;
     void onPointerDown(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;
 

@@ -1,0 +1,547 @@
+#include "content/GameMeshes.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRegistry.h"
+#include "platform/render/Renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zeph {
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+
+glm::vec4 shade(const glm::vec4& c, float f) {
+    return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a};
+}
+
+// A small, repeatable generator so the same rock or puff looks the same every frame.
+struct Jitter {
+    std::uint32_t state;
+    explicit Jitter(std::uint32_t seed) : state(seed * 2654435761u + 12345u) {}
+    float next() { // 0..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state & 0xffffffu) / static_cast<float>(0xffffffu);
+    }
+    float range(float a, float b) { return a + (b - a) * next(); }
+};
+
+Vec3 rotateAbout(const Vec3& p, const Vec3& pivot, float degrees, const Vec3& axis) {
+    return pivot + math::angleAxis(degrees, axis) * (p - pivot);
+}
+
+// A leg (or wing) swung `degrees` about the x axis through its hip.
+void addLimb(MeshData& m, const Vec3& hip, float length, float radius, float degrees, const glm::vec4& c) {
+    const Vec3 foot = rotateAbout(hip + Vec3(0.0f, -length, 0.0f), hip, degrees, math::right());
+    m.addPrism(hip, foot, radius, radius * 0.7f, 4, c);
+}
+
+// ---- animals: build and pose ----
+
+// Where a collider's centre sits in the space of `model`, and its size there.
+Vec3 inModel(const SceneObject& model, const Collider& c) {
+    const Vec3 world = c.object().transform().transformPoint(c.center);
+    return model.transform().inverseTransformPoint(world);
+}
+
+// The object that carries the animal's animator: the renderer's own or its parent's.
+const SceneObject* animalRoot(const SceneObject& o) {
+    if (o.get<Animator>()) return &o;
+    if (o.parent() && o.parent()->get<Animator>()) return o.parent();
+    return nullptr;
+}
+
+// The animal's build from its body colliders: the biggest box is the torso, a solid sphere the head.
+bool animalShapeOf(const SceneObject& model, const SceneObject& root, AnimalShape& shape) {
+    const BoxCollider* torso = nullptr;
+    float best = 0.0f;
+    for (auto* box : root.getAllInChildren<BoxCollider>(true)) {
+        const Vec3 s = box->size * box->object().transform().lossyScale();
+        const float volume = std::abs(s.x * s.y * s.z);
+        if (volume > best) best = volume, torso = box;
+    }
+    if (!torso) return false;
+    shape.torsoSize = glm::abs(torso->size * torso->object().transform().lossyScale());
+    shape.torsoCenter = inModel(model, *torso);
+    const SphereCollider* head = nullptr;
+    for (auto* s : root.getAllInChildren<SphereCollider>(true))
+        if (!s->isTrigger) {
+            head = s;
+            break;
+        }
+    if (head) {
+        shape.headCenter = inModel(model, *head);
+        shape.headRadius = head->radius;
+    } else {
+        shape.headRadius = shape.torsoSize.y * 0.35f;
+        shape.headCenter =
+            shape.torsoCenter + Vec3(0.0f, shape.torsoSize.y * 0.6f, shape.torsoSize.z * 0.55f);
+    }
+    return true;
+}
+
+} // namespace
+
+bool GameMeshes::animalShape(const SceneObject& model, AnimalShape& shape) {
+    const SceneObject* root = animalRoot(model);
+    return root && animalShapeOf(model, *root, shape);
+}
+
+AnimalPose GameMeshes::animalPose(const SceneObject& model) {
+    AnimalPose pose;
+    const SceneObject* root = animalRoot(model);
+    if (const Animator* a = root ? root->get<Animator>() : nullptr) {
+        pose.state = a->currentState().empty() ? "Idle" : a->currentState();
+        pose.time = a->stateTime();
+        pose.speed = a->speed;
+    }
+    return pose;
+}
+
+namespace {
+
+// A recipe that reads only the renderer's colour.
+MeshRegistry::Build coloured(MeshData (*make)(const glm::vec4&)) {
+    return [make](const Renderer& r) { return make(r.material.color); };
+}
+
+glm::mat4 moved(const Vec3& by) {
+    return glm::translate(glm::mat4(1.0f), by);
+}
+
+MeshData posedAnimal(const Renderer& r, bool bird) {
+    AnimalShape shape;
+    if (!GameMeshes::animalShape(r.object(), shape)) return {};
+    shape.bird = bird;
+    return GameMeshes::animal(shape, GameMeshes::animalPose(r.object()), r.material.color);
+}
+
+} // namespace
+
+void GameMeshes::registerAll(MeshRegistry& registry) {
+    MeshStyle scenery;
+    scenery.mergeable = true;
+    MeshStyle unlit;
+    unlit.unlit = true;
+    MeshStyle flash = unlit;
+    flash.seeThrough = true;
+
+    registry.addStatic("Terrain", [](const Renderer& r) {
+        const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
+        return grid ? terrain(*grid, r.material.color) : MeshData{};
+    });
+    registry.addStatic(
+        "Tree",
+        [](const Renderer& r) {
+            MeshData m;
+            m.append(tree(r.meshSize.y, r.meshSize.x, r.material.color), moved(r.meshCenter));
+            return m;
+        },
+        scenery);
+    registry.addStatic(
+        "Rock",
+        [](const Renderer& r) {
+            MeshData m;
+            const Vec3& size = r.meshSize;
+            const auto seed = static_cast<std::uint32_t>(size.x * 1000.0f + size.z * 37.0f);
+            m.append(rock(size, r.material.color, seed),
+                     moved(r.meshCenter - Vec3(0.0f, size.y * 0.5f, 0.0f)));
+            return m;
+        },
+        scenery);
+    registry.addStatic("Marker", coloured(marker));
+    registry.addPerFrame("Animal", [](const Renderer& r) { return posedAnimal(r, false); });
+    registry.addPerFrame("Bird", [](const Renderer& r) { return posedAnimal(r, true); });
+    registry.addStatic("Barrel", coloured(barrel));
+    registry.addStatic("Stock", coloured(stock));
+    registry.addStatic("Magazine", coloured(magazine));
+    registry.addStatic("Rifle", coloured(rifle));
+    registry.addStatic("Hands", coloured(hands));
+    registry.addStatic("MuzzleFlash", coloured(muzzleFlash), flash);
+    registry.addStatic("CartridgeCase", [](const Renderer& r) {
+        MeshData m;
+        m.append(cartridgeCase(r.meshSize, r.material.color), moved(r.meshCenter));
+        return m;
+    });
+    registry.addStatic("BulletHole", coloured(bulletHole));
+    registry.addStatic(
+        "BloodSpray", [](const Renderer& r) { return puffs(r.material.color, 10, 0.2f, 7u); }, unlit);
+    registry.addStatic(
+        "DustPuff", [](const Renderer& r) { return puffs(r.material.color, 12, 0.35f, 11u); }, unlit);
+    registry.addStatic("Bullet", coloured(bullet));
+    struct Fall {
+        const char* id;
+        const char* variant;
+        float speed;
+    };
+    for (const Fall& f :
+         {Fall{"LeafFall", "Leaves", 0.8f}, Fall{"SnowFall", "Snow", 1.2f}, Fall{"DustFall", "Dust", 0.3f}}) {
+        MeshStyle weatherStyle = unlit;
+        weatherStyle.fallSpeed = f.speed;
+        const std::string variant = f.variant;
+        registry.addStatic(
+            f.id, [variant](const Renderer& r) { return weather(variant, r.material.color); }, weatherStyle);
+    }
+}
+
+// ---- scenery ----
+
+MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color) {
+    MeshData m;
+    if (grid.columns < 2 || grid.rows < 2 ||
+        grid.heights.size() < static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows))
+        return m;
+    const auto [lo, hi] = std::minmax_element(grid.heights.begin(), grid.heights.end());
+    const float low = *lo, range = std::max(*hi - *lo, 0.01f);
+    auto at = [&](int c, int r) {
+        return Vec3(static_cast<float>(c) * grid.spacing,
+                    grid.heights[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) +
+                                 static_cast<std::size_t>(c)],
+                    static_cast<float>(r) * grid.spacing);
+    };
+    m.vertices.reserve(static_cast<std::size_t>((grid.columns - 1) * (grid.rows - 1) * 6));
+    for (int r = 0; r + 1 < grid.rows; ++r)
+        for (int c = 0; c + 1 < grid.columns; ++c) {
+            const Vec3 a = at(c, r), b = at(c + 1, r), d = at(c, r + 1), e = at(c + 1, r + 1);
+            // Higher ground a little lighter, and a checker of two tones so the facets read.
+            auto tone = [&](const Vec3& p, float k) {
+                return shade(color, k * (0.88f + 0.24f * ((p.y - low) / range)));
+            };
+            const float k = ((r + c) & 1) ? 1.0f : 0.96f;
+            m.addTriangle(a, d, e, tone((a + d + e) / 3.0f, k));
+            m.addTriangle(a, e, b, tone((a + e + b) / 3.0f, k * 0.97f));
+        }
+    for (auto& v : m.vertices)
+        if (v.normal.y < 0.0f) v.normal = -v.normal;
+    return m;
+}
+
+MeshData GameMeshes::tree(float height, float trunkRadius, const glm::vec4& color) {
+    MeshData m;
+    height = std::max(height, 0.5f);
+    trunkRadius = std::max(trunkRadius, 0.05f);
+    const glm::vec4 bark{0.36f, 0.24f, 0.13f, 1.0f};
+    m.addPrism(Vec3(0.0f), {0.0f, height * 0.35f, 0.0f}, trunkRadius, trunkRadius * 0.8f, 6, bark);
+    // Three stacked cones, each narrower, the last reaching the full height.
+    const float crown = height * 0.25f;
+    for (int i = 0; i < 3; ++i) {
+        const float base = crown + static_cast<float>(i) * (height - crown) * 0.25f;
+        const float top = i == 2 ? height : base + (height - crown) * 0.5f;
+        const float radius = height * (0.24f - 0.05f * static_cast<float>(i));
+        m.addPrism({0.0f, base, 0.0f}, {0.0f, top, 0.0f}, radius, 0.0f, 7, shade(color, 0.9f + 0.1f * i));
+    }
+    return m;
+}
+
+MeshData GameMeshes::rock(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
+    Jitter j(seed);
+    constexpr int sides = 7;
+    // Three rings (base, shoulder, top) and a peak, jittered, then fitted to the box exactly.
+    std::vector<Vec3> pts;
+    const float ringY[3] = {0.0f, 0.55f, 0.9f};
+    const float ringR[3] = {1.0f, 0.92f, 0.55f};
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < sides; ++i) {
+            const float a = 2.0f * pi * (static_cast<float>(i) + j.range(-0.2f, 0.2f)) / sides;
+            const float rad = ringR[r] * j.range(0.8f, 1.0f);
+            pts.emplace_back(std::cos(a) * rad, ringY[r] + j.range(-0.05f, 0.05f) * (r > 0),
+                             std::sin(a) * rad);
+        }
+    pts.emplace_back(j.range(-0.1f, 0.1f), 1.0f, j.range(-0.1f, 0.1f));
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& p : pts)
+        lo = glm::min(lo, p), hi = glm::max(hi, p);
+    for (auto& p : pts) {
+        const Vec3 t = (p - lo) / glm::max(hi - lo, Vec3(1e-6f));
+        p = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
+    }
+    MeshData m;
+    auto at = [&](int ring, int i) { return pts[static_cast<std::size_t>(ring * sides + (i % sides))]; };
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < sides; ++i)
+            m.addQuad(at(r, i), at(r, i + 1), at(r + 1, i + 1), at(r + 1, i),
+                      shade(color, 0.85f + 0.15f * j.next()));
+    const Vec3 peak = pts.back();
+    for (int i = 0; i < sides; ++i)
+        m.addTriangle(at(2, i), at(2, i + 1), peak, shade(color, 0.95f + 0.1f * j.next()));
+    const Vec3 centre(0.0f, size.y * 0.5f, 0.0f);
+    for (auto& v : m.vertices)
+        if (glm::dot(v.normal, v.position - centre) < 0.0f) v.normal = -v.normal;
+    return m;
+}
+
+MeshData GameMeshes::marker(const glm::vec4& color) {
+    MeshData m;
+    m.addPrism(Vec3(0.0f), {0.0f, 1.6f, 0.0f}, 0.06f, 0.05f, 5, shade(color, 0.8f));
+    m.addPrism({0.0f, 1.6f, 0.0f}, {0.0f, 1.9f, 0.0f}, 0.25f, 0.0f, 4, color);
+    m.addPrism({0.0f, 1.6f, 0.0f}, {0.0f, 1.3f, 0.0f}, 0.25f, 0.0f, 4, color);
+    m.addPrism(Vec3(0.0f), {0.0f, 0.05f, 0.0f}, 0.6f, 0.6f, 12, color);
+    return m;
+}
+
+MeshData GameMeshes::sphere(float radius, const Vec3& center, const glm::vec4& color) {
+    MeshData m;
+    m.addSphere(radius, center, color);
+    return m;
+}
+
+// ---- animals ----
+
+MeshData GameMeshes::animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color) {
+    MeshData m;
+    const std::string& s = pose.state;
+    const bool dead = s == "Dead";
+    const float t = pose.time;
+    const Vec3 ts = glm::max(shape.torsoSize, Vec3(0.05f));
+    const Vec3 tc = shape.torsoCenter;
+    const float bellyY = tc.y - ts.y * 0.5f;
+    const glm::vec4 legColor = shade(color, 0.75f);
+    const glm::vec4 headColor = shade(color, 1.1f);
+    Vec3 head = shape.headCenter;
+    float headRadius = std::max(shape.headRadius, 0.03f);
+
+    if (shape.bird) {
+        // A plump body, a fan tail, two wings that beat in flight and fold when it falls.
+        m.addBox(tc, ts, color);
+        m.addQuad(tc + Vec3(-ts.x * 0.4f, 0.0f, -ts.z * 0.5f), tc + Vec3(ts.x * 0.4f, 0.0f, -ts.z * 0.5f),
+                  tc + Vec3(ts.x * 0.8f, 0.0f, -ts.z * 1.1f), tc + Vec3(-ts.x * 0.8f, 0.0f, -ts.z * 1.1f),
+                  legColor);
+        const float span = std::max(ts.z * 1.4f, ts.x * 2.5f);
+        const float beat = dead ? 80.0f : 30.0f * std::sin(2.0f * pi * 2.5f * t);
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 root = tc + Vec3(side * ts.x * 0.5f, ts.y * 0.3f, 0.0f);
+            const Vec3 out =
+                rotateAbout(root + Vec3(side * span, 0.0f, 0.0f), root, -side * beat, math::forward());
+            const Vec3 chord(0.0f, 0.0f, ts.z * 0.45f);
+            m.addQuad(root + chord, out + chord * 0.4f, out - chord * 0.6f, root - chord, legColor);
+        }
+        const float legLength = std::max(bellyY, 0.05f);
+        for (float side : {-1.0f, 1.0f})
+            addLimb(m, {side * ts.x * 0.25f, bellyY, tc.z}, std::min(legLength, ts.y * 0.6f), ts.x * 0.07f,
+                    dead ? 0.0f : -30.0f, legColor);
+        m.append(sphere(headRadius, head, headColor));
+        m.addPrism(head + Vec3(0.0f, 0.0f, headRadius * 0.8f),
+                   head + Vec3(0.0f, -headRadius * 0.4f, headRadius * 1.8f), headRadius * 0.35f, 0.0f, 4,
+                   glm::vec4(0.9f, 0.75f, 0.2f, 1.0f));
+        if (dead) {
+            // Falling: nose down and rolled.
+            MeshData turned;
+            glm::mat4 r = glm::translate(glm::mat4(1.0f), tc);
+            r = r * glm::mat4_cast(math::fromEuler({60.0f, 0.0f, 25.0f}));
+            r = glm::translate(r, -tc);
+            turned.append(m, r);
+            return turned;
+        }
+        return m;
+    }
+
+    // Legs: front and back pairs under the torso's corners, swung by the gait.
+    const float legLength = std::max(bellyY + ts.y * 0.15f, 0.1f);
+    const float legRadius = std::clamp(std::min(ts.x, ts.z) * 0.1f, 0.02f, 0.2f);
+    const float hipY = bellyY + ts.y * 0.15f;
+    float swing = 0.0f, frequency = 0.0f;
+    if (s == "Walk") swing = 22.0f, frequency = 1.6f;
+    if (s == "Run") swing = 42.0f, frequency = 3.0f;
+    const float phase = 2.0f * pi * frequency * t;
+    struct Leg {
+        float x, z, angle;
+    };
+    const float lx = ts.x * 0.5f - legRadius, lz = ts.z * 0.5f - legRadius * 1.5f;
+    Leg legs[4] = {{-lx, lz, 0.0f}, {lx, lz, 0.0f}, {-lx, -lz, 0.0f}, {lx, -lz, 0.0f}};
+    for (int i = 0; i < 4; ++i) {
+        const bool diagonal = (i == 0 || i == 3); // trot: diagonal pairs move together
+        legs[i].angle = swing * std::sin(phase + (diagonal ? 0.0f : pi));
+    }
+    if (s == "Jump") legs[0].angle = legs[1].angle = -50.0f, legs[2].angle = legs[3].angle = 45.0f;
+    if (s == "IdleLeftLeg") legs[0].angle = -35.0f * std::max(0.0f, std::sin(2.0f * pi * t));
+    if (s == "Attack") legs[0].angle = legs[1].angle = -30.0f;
+    if (dead) legs[0].angle = legs[1].angle = -15.0f, legs[2].angle = legs[3].angle = 15.0f;
+    for (const auto& leg : legs)
+        addLimb(m, {leg.x, hipY, tc.z + leg.z}, legLength, legRadius, leg.angle, legColor);
+
+    // Body: it dips on the run's stride and breathes at rest.
+    Vec3 body = tc;
+    if (s == "Run") body.y -= ts.y * 0.06f * std::abs(std::sin(phase));
+    if (s == "Idle") body.y += ts.y * 0.02f * std::sin(2.0f * pi * 0.5f * t);
+    m.addBox(body, ts, color);
+    m.addPrism(body + Vec3(0.0f, ts.y * 0.3f, -ts.z * 0.5f), body + Vec3(0.0f, -ts.y * 0.1f, -ts.z * 0.75f),
+               ts.x * 0.12f, ts.x * 0.04f, 4, legColor);
+
+    // Head: down to the grass while eating, thrust forward in an attack.
+    if (s == "Eat") head = Vec3(head.x, headRadius * 1.2f, head.z + headRadius);
+    if (s == "Attack")
+        head.z += ts.z * 0.2f * std::abs(std::sin(2.0f * pi * 2.0f * t)), head.y -= headRadius * 0.3f;
+    if (s == "Walk" || s == "Run") head.y += headRadius * 0.15f * std::sin(phase * 2.0f);
+    const Vec3 neckBase = body + Vec3(0.0f, ts.y * 0.25f, ts.z * 0.4f);
+    m.addPrism(neckBase, head, std::min(ts.x, ts.y) * 0.28f, headRadius * 0.6f, 5, color);
+    m.append(sphere(headRadius, head, headColor));
+    const Vec3 toSnout =
+        glm::length(head - neckBase) > 1e-4f ? glm::normalize(head - neckBase) : math::forward();
+    m.addPrism(head, head + toSnout * headRadius * 1.7f, headRadius * 0.55f, headRadius * 0.3f, 5, headColor);
+    for (float side : {-1.0f, 1.0f})
+        m.addPrism(head + Vec3(side * headRadius * 0.5f, headRadius * 0.6f, 0.0f),
+                   head + Vec3(side * headRadius * 0.8f, headRadius * 1.4f, -headRadius * 0.3f),
+                   headRadius * 0.2f, 0.0f, 3, legColor);
+
+    if (dead) {
+        // Lying on its side on the ground.
+        MeshData turned;
+        turned.append(m, glm::mat4_cast(math::angleAxis(90.0f, math::forward())));
+        const float lowest = turned.bounds().min.y;
+        for (auto& v : turned.vertices)
+            v.position.y -= lowest;
+        return turned;
+    }
+    return m;
+}
+
+// ---- the weapon and effects ----
+
+MeshData GameMeshes::barrel(const glm::vec4& c) {
+    MeshData m;
+    m.addPrism({0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 0.45f}, 0.013f, 0.011f, 6, c);
+    m.addBox({0.0f, 0.0f, -0.3f}, {0.05f, 0.07f, 0.3f}, c);
+    m.addPrism({0.0f, 0.065f, -0.42f}, {0.0f, 0.065f, -0.14f}, 0.02f, 0.02f, 8, shade(c, 0.7f));
+    m.addPrism({0.0f, 0.065f, -0.14f}, {0.0f, 0.065f, -0.08f}, 0.02f, 0.028f, 8, shade(c, 0.7f));
+    m.addBox({0.0f, 0.04f, -0.28f}, {0.015f, 0.02f, 0.08f}, c);
+    return m;
+}
+
+MeshData GameMeshes::stock(const glm::vec4& c) {
+    MeshData m;
+    m.addBox({0.0f, -0.03f, -0.17f}, {0.042f, 0.09f, 0.3f}, c);
+    m.addBox({0.0f, -0.07f, 0.02f}, {0.03f, 0.09f, 0.04f}, c);
+    m.addBox({0.0f, -0.02f, 0.3f}, {0.045f, 0.045f, 0.3f}, c); // fore-end under the barrel
+    return m;
+}
+
+MeshData GameMeshes::magazine(const glm::vec4& c) {
+    MeshData m;
+    m.addBox({0.0f, -0.04f, 0.0f}, {0.03f, 0.09f, 0.06f}, c);
+    return m;
+}
+
+MeshData GameMeshes::rifle(const glm::vec4& color) {
+    MeshData m;
+    auto at = [](const Vec3& p) { return glm::translate(glm::mat4(1.0f), p); };
+    m.append(barrel(color), at({0.0f, 0.0f, 0.35f}));
+    m.append(stock(glm::vec4(0.35f, 0.22f, 0.1f, color.a)), at({0.0f, 0.0f, -0.1f}));
+    m.append(magazine(shade(color, 1.2f)), at({0.0f, -0.08f, 0.05f}));
+    return m;
+}
+
+MeshData GameMeshes::hands(const glm::vec4& color) {
+    MeshData m;
+    const glm::vec4 sleeve{0.28f, 0.3f, 0.2f, color.a};
+    // The trigger hand at the grip and the other under the fore-end, forearms back to the shoulders.
+    m.addBox({0.02f, 0.03f, 0.07f}, {0.055f, 0.07f, 0.09f}, color);
+    m.addPrism({0.03f, 0.02f, 0.03f}, {0.14f, -0.16f, -0.35f}, 0.035f, 0.045f, 6, sleeve);
+    m.addBox({-0.01f, 0.06f, 0.38f}, {0.07f, 0.05f, 0.1f}, color);
+    m.addPrism({-0.02f, 0.05f, 0.34f}, {-0.2f, -0.16f, 0.0f}, 0.035f, 0.045f, 6, sleeve);
+    return m;
+}
+
+MeshData GameMeshes::muzzleFlash(const glm::vec4& color) {
+    MeshData m;
+    const glm::vec4 core{1.0f, 0.95f, 0.7f, color.a};
+    for (int i = 0; i < 3; ++i) {
+        const float a = pi * static_cast<float>(i) / 3.0f;
+        const Vec3 side = Vec3(std::cos(a), std::sin(a), 0.0f) * 0.05f;
+        m.addQuad(-side, side, side + Vec3(0.0f, 0.0f, 0.16f), -side + Vec3(0.0f, 0.0f, 0.16f), color);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2.0f * pi * static_cast<float>(i) / 6.0f;
+        const Vec3 tip = Vec3(std::cos(a), std::sin(a), 0.0f) * 0.08f;
+        const Vec3 side = Vec3(-std::sin(a), std::cos(a), 0.0f) * 0.015f;
+        m.addTriangle(side, -side, tip, core);
+    }
+    return m;
+}
+
+MeshData GameMeshes::cartridgeCase(const Vec3& size, const glm::vec4& color) {
+    MeshData m;
+    const float radius = std::min(size.x, size.y) * 0.5f;
+    m.addPrism({0.0f, 0.0f, -size.z * 0.5f}, {0.0f, 0.0f, size.z * 0.5f}, radius, radius * 0.8f, 6, color);
+    return m;
+}
+
+MeshData GameMeshes::bulletHole(const glm::vec4& color) {
+    MeshData m;
+    // A dark disc on the struck surface (the mark's up axis is the surface normal), a lighter rim round it.
+    const glm::vec4 rim = shade(color, 2.5f);
+    constexpr int sides = 8;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2.0f * pi * static_cast<float>(i) / sides,
+                    a1 = 2.0f * pi * static_cast<float>(i + 1) / sides;
+        const Vec3 p0(std::cos(a0), 0.0f, std::sin(a0)), p1(std::cos(a1), 0.0f, std::sin(a1));
+        const Vec3 lift(0.0f, 0.01f, 0.0f);
+        m.addTriangle(lift + Vec3(0.0f, 0.001f, 0.0f), lift + p1 * 0.025f + Vec3(0.0f, 0.001f, 0.0f),
+                      lift + p0 * 0.025f + Vec3(0.0f, 0.001f, 0.0f), color);
+        m.addQuad(lift + p0 * 0.025f, lift + p1 * 0.025f, lift + p1 * 0.045f, lift + p0 * 0.045f, rim);
+    }
+    for (auto& v : m.vertices)
+        v.normal = math::up();
+    return m;
+}
+
+MeshData GameMeshes::puffs(const glm::vec4& color, int count, float spread, std::uint32_t seed) {
+    MeshData m;
+    Jitter j(seed);
+    for (int i = 0; i < count; ++i) {
+        const Vec3 at(j.range(-spread, spread), j.range(0.0f, spread * 1.5f), j.range(-spread, spread));
+        const float r = spread * j.range(0.12f, 0.3f);
+        MeshData puff;
+        puff.addPrism(at - Vec3(0.0f, r, 0.0f), at, r, r, 4, shade(color, j.range(0.85f, 1.15f)));
+        puff.addPrism(at, at + Vec3(0.0f, r, 0.0f), r, 0.0f, 4, shade(color, j.range(0.85f, 1.15f)));
+        m.append(puff);
+    }
+    return m;
+}
+
+MeshData GameMeshes::weather(const std::string& variant, const glm::vec4& color) {
+    MeshData m;
+    glm::vec4 tint{1.0f};
+    float flake = 0.05f;
+    int count = 220;
+    std::uint32_t seed = 3u;
+    if (variant == "Leaves") tint = {0.75f, 0.45f, 0.15f, 1.0f}, flake = 0.07f, count = 120, seed = 5u;
+    if (variant == "Dust") tint = {0.8f, 0.7f, 0.5f, 0.6f}, flake = 0.04f, seed = 9u;
+    tint *= color;
+    Jitter j(seed);
+    // The volume sits round the eyes (about 3 m below and 6 m behind its own origin), and the renderer lets
+    // the flakes sink through it; a column round the eyes stays clear, as flakes on the lens would fill the
+    // screen.
+    const Vec3 eye(0.0f, -3.0f, -6.0f);
+    for (int i = 0; i < count; ++i) {
+        const Vec3 at(j.range(-12.0f, 12.0f), j.range(-4.0f, 6.0f), j.range(-5.0f, 12.0f));
+        if (std::hypot(at.x - eye.x, at.z - eye.z) < 2.5f) continue; // they fall past the eyes
+        const Vec3 u =
+            glm::normalize(Vec3(j.range(-1.0f, 1.0f), j.range(-1.0f, 1.0f), j.range(-1.0f, 1.0f))) * flake;
+        const Vec3 v = glm::normalize(glm::cross(u, Vec3(0.3f, 1.0f, 0.2f))) * flake;
+        m.addQuad(at - u - v, at + u - v, at + u + v, at - u + v, shade(tint, j.range(0.8f, 1.2f)));
+        // Flakes are drawn unlit; their normals carry the flake's centre for the renderer's fall.
+        for (std::size_t k = m.vertices.size() - 4; k < m.vertices.size(); ++k)
+            m.vertices[k].normal = at;
+    }
+    return m;
+}
+
+MeshData GameMeshes::bullet(const glm::vec4& color) {
+    MeshData m;
+    const glm::vec4 brass = shade(color, 0.9f);
+    const glm::vec4 copper{0.72f, 0.42f, 0.25f, color.a};
+    m.addPrism({0.0f, 0.0f, -0.03f}, {0.0f, 0.0f, 0.02f}, 0.008f, 0.008f, 8, brass);
+    m.addPrism({0.0f, 0.0f, 0.02f}, {0.0f, 0.0f, 0.05f}, 0.0075f, 0.0f, 8, copper);
+    return m;
+}
+
+} // namespace zeph

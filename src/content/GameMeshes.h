@@ -1,0 +1,78 @@
+#pragma once
+// The game's meshes, made in code: terrain from a height grid, low-poly trees, rocks and markers, animals
+// posed from their animation state, the rifle and hands, and the small effects (muzzle flash, cases, bullet
+// holes, blood, dust, weather, the final bullet).
+//
+// registerAll() puts each under the mesh id the scenes set on their renderers:
+//   "Terrain"        the height grid in the renderer's meshSource (a HeightGrid)
+//   "Tree"           meshSize (trunk radius, height, -), standing on meshCenter
+//   "Rock"           meshSize the full extents, meshCenter the middle of its box
+//   "Marker"         a post with a diamond on a disc
+//   "Animal", "Bird" posed every frame from the animator of the renderer's object or its parent, built
+//                    round the body box and head sphere below that object
+//   "Barrel", "Stock", "Magazine", "Rifle", "Hands"
+//   "MuzzleFlash", "BulletHole", "DustPuff", "BloodSpray", "Bullet"
+//   "CartridgeCase"  meshSize the case's box, round meshCenter
+//   "LeafFall", "SnowFall", "DustFall"   flakes in a box round the eyes, sinking as they are drawn
+// Each takes its colour from the renderer's material.
+#include "platform/render/MeshData.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zeph {
+
+class MeshRegistry;
+class Renderer;
+class SceneObject;
+struct HeightGrid;
+
+// An animal's build, from its body colliders: the torso box and the head, in the model's space.
+struct AnimalShape {
+    Vec3 torsoCenter{0.0f, 0.6f, 0.0f};
+    Vec3 torsoSize{0.5f, 0.5f, 1.0f};
+    Vec3 headCenter{0.0f, 0.95f, 0.6f};
+    float headRadius = 0.2f;
+    bool bird = false; // two legs and wings (the eagle)
+};
+
+// How the animal stands: the animator's state name, seconds in it and playback speed.
+struct AnimalPose {
+    std::string state = "Idle";
+    float time = 0.0f;
+    float speed = 1.0f;
+};
+
+class GameMeshes {
+public:
+    // Registers every recipe above.
+    static void registerAll(MeshRegistry& registry);
+
+    // The build of the animal whose mesh `model` shows, from the colliders below the object that carries
+    // its animator (`model` or its parent); false when there is none or it has no body box.
+    static bool animalShape(const SceneObject& model, AnimalShape& shape);
+    // The pose of that animator now ("Idle" without one).
+    static AnimalPose animalPose(const SceneObject& model);
+
+    static MeshData terrain(const HeightGrid& grid, const glm::vec4& color);
+    static MeshData tree(float height, float trunkRadius, const glm::vec4& color);
+    static MeshData rock(const Vec3& size, const glm::vec4& color, std::uint32_t seed);
+    static MeshData marker(const glm::vec4& color);
+    static MeshData animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color);
+    static MeshData barrel(const glm::vec4& color);
+    static MeshData stock(const glm::vec4& color);
+    static MeshData magazine(const glm::vec4& color);
+    static MeshData rifle(const glm::vec4& color);
+    static MeshData hands(const glm::vec4& color);
+    static MeshData muzzleFlash(const glm::vec4& color);
+    static MeshData cartridgeCase(const Vec3& size, const glm::vec4& color);
+    static MeshData bulletHole(const glm::vec4& color);
+    static MeshData puffs(const glm::vec4& color, int count, float spread, std::uint32_t seed);
+    // Flakes in a box round the eyes; each vertex's normal holds its flake's centre (they are drawn unlit).
+    // `variant`: "Leaves", "Snow" or "Dust".
+    static MeshData weather(const std::string& variant, const glm::vec4& color);
+    static MeshData bullet(const glm::vec4& color);
+    static MeshData sphere(float radius, const Vec3& center, const glm::vec4& color);
+};
+
+} // namespace zeph

@@ -1,0 +1,32 @@
+#pragma once
+// Draws the interface of the running scene over the world: every active canvas in sort order, its images
+// (sprite, colour, fill amount, alpha of the canvas groups above them) and texts (DejaVu Sans through
+// stb_truetype), batched into few draw calls. Needs a current OpenGL ES 3.0 context.
+#include <memory>
+#include <string>
+
+namespace zeph {
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Compiles the programs and builds the font atlas from the TrueType file `fontPath`; false (with a log
+    // line) when that fails.
+    bool init(const std::string& fontPath);
+    // The interface for a screen of `width` x `height` pixels (origin bottom-left).
+    // Draws into the bound framebuffer and sets the viewport to it; depth test and face culling are off
+    // while it draws and are left as they were.
+    void draw(int width, int height);
+    // Draw calls the last draw() made: one per run of elements that share a texture.
+    int drawCalls() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+} // namespace zeph

@@ -1,0 +1,45 @@
+#pragma once
+// A mesh made in code: vertices with their normals and colours baked in, and triangles as index triples. Pure
+// data, no GPU: a renderer uploads what it gets. Meshes are in the local space of the object that shows them
+// (metres, y up, z forward).
+#include "platform/core/Math.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace zeph {
+
+struct MeshVertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec4 color{1.0f};
+};
+
+struct MeshBounds {
+    Vec3 min{0.0f};
+    Vec3 max{0.0f};
+    Vec3 size() const { return max - min; }
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices; // three per triangle
+
+    bool empty() const { return indices.empty(); }
+    MeshBounds bounds() const;
+    // Adds another mesh moved by `transform` (normals follow its rotation).
+    void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
+    // Flat-shaded primitives, appended.
+    void addTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const glm::vec4& color);
+    void addQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const glm::vec4& color);
+    void addBox(const Vec3& center, const Vec3& size, const glm::vec4& color);
+    // A prism of `sides` faces around an axis from `from` to `to`, radii at each end (0 makes a cone).
+    void addPrism(const Vec3& from, const Vec3& to, float radiusFrom, float radiusTo, int sides,
+                  const glm::vec4& color);
+    // A low-poly ball (8 slices, 5 stacks) with its normals pointing out.
+    void addSphere(float radius, const Vec3& center, const glm::vec4& color);
+};
+
+} // namespace zeph

@@ -1,0 +1,413 @@
+// Draws a tiny scene (a camera, a ground slab, a box) with the world renderer on an OpenGL ES context of
+// SDL's offscreen driver and reads the pixels back.
+#include "platform/gles/GlRenderer.h"
+
+#include "OffscreenGl.h"
+
+#include "platform/core/Engine.h"
+#include "platform/gles/GlTextures.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace zeph;
+
+namespace {
+
+constexpr int W = 160;
+constexpr int H = 90;
+const glm::vec4 sky{0.2f, 0.4f, 0.8f, 1.0f};
+const glm::vec4 grass{0.2f, 0.6f, 0.2f, 1.0f};
+const glm::vec4 red{0.9f, 0.1f, 0.1f, 1.0f};
+const glm::vec4 blue{0.1f, 0.2f, 0.9f, 1.0f};
+
+class MeshRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::OffscreenGl::open(W, H, "world test"); }
+    static void TearDownTestSuite() { test::OffscreenGl::close(); }
+
+    void SetUp() override {
+        ASSERT_NE(test::OffscreenGl::context, nullptr) << "no OpenGL ES 3.0 context: " << SDL_GetError();
+        SDL_GL_MakeCurrent(test::OffscreenGl::window, test::OffscreenGl::context);
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->init(test::testFontPath()));
+        RenderSettings::skyColor = sky;
+        SceneObject& eye = engine.createObject("Eye");
+        eye.tag = "MainCamera";
+        eye.transform().setPosition({0.0f, 2.0f, 0.0f});
+        camera = &eye.add<Camera>();
+        camera->fieldOfView = 60.0f;
+        ground = &solid("Ground", {0.0f, -0.1f, 0.0f}, {2000.0f, 0.2f, 2000.0f}, grass);
+    }
+    void TearDown() override {
+        renderer.reset();
+        GlTextures::clear();
+    }
+
+    SceneObject& solid(const char* name, const Vec3& at, const Vec3& size, const glm::vec4& colour,
+                       SceneObject* parent = nullptr, const char* shader = "Standard") {
+        SceneObject& o = engine.createObject(name, parent);
+        o.transform().setPosition(at);
+        auto& look = o.add<Renderer>(Material{shader, colour});
+        look.mesh = "Box";
+        look.meshSize = size;
+        return o;
+    }
+
+    struct Pixel {
+        int r, g, b;
+        glm::vec3 rgb() const { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+    };
+    std::vector<unsigned char> pixels;
+    void draw() {
+        renderer->drawFrame(W, H);
+        pixels.assign(std::size_t(W * H * 4), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    // x from the left, y from the top.
+    Pixel at(int x, int y) const {
+        const std::size_t i = std::size_t(((H - 1 - y) * W + x) * 4);
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Pixel centre() const { return at(W / 2, H / 2); }
+    Pixel seen(const Vec3& world) const {
+        const Vec3 v = camera->worldToViewportPoint(world);
+        return at(std::clamp(int(v.x * W), 0, W - 1), std::clamp(int((1.0f - v.y) * H), 0, H - 1));
+    }
+
+    static void expectColour(const Pixel& p, const glm::vec3& want, float tolerance = 3.0f / 255.0f) {
+        EXPECT_NEAR(p.r / 255.0f, want.r, tolerance);
+        EXPECT_NEAR(p.g / 255.0f, want.g, tolerance);
+        EXPECT_NEAR(p.b / 255.0f, want.b, tolerance);
+    }
+    static bool reddish(const Pixel& p) { return p.r > 2 * p.g && p.r > 2 * p.b; }
+    static bool blueish(const Pixel& p) { return p.b > 2 * p.r && p.b > p.g; }
+    static bool purple(const Pixel& p) { return p.r > 2 * p.g && p.b > 2 * p.g; }
+
+    Engine engine;
+    std::unique_ptr<GlRenderer> renderer;
+    Camera* camera = nullptr;
+    SceneObject* ground = nullptr;
+};
+
+TEST_F(MeshRenderTest, SkyAtTheTopGroundBelowAndTheBoxAhead) {
+    solid("Box", {0.0f, 2.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, red);
+    draw();
+    expectColour(at(W / 2, 0), sky);
+    expectColour(at(5, 2), sky);
+    const Pixel below = at(W / 2, H - 2);
+    EXPECT_GT(below.g, below.r);
+    EXPECT_GT(below.g, below.b);
+    EXPECT_TRUE(reddish(centre()));
+    // Left and right of the box at eye height: the horizon, neither box nor ground colour there.
+    EXPECT_FALSE(reddish(at(3, H / 2)));
+}
+
+TEST_F(MeshRenderTest, FogBlendsTowardItsColourWithDistanceInEveryMode) {
+    SceneObject& box = solid("Box", {0.0f, 2.0f, 41.0f}, {2.0f, 2.0f, 2.0f}, red); // front face 40 m away
+    draw();
+    const glm::vec3 clear = centre().rgb();
+    ASSERT_TRUE(reddish(centre()));
+    const glm::vec4 fogColour{0.7f, 0.7f, 0.2f, 1.0f};
+    struct Case {
+        FogMode mode;
+        float density;
+    };
+    for (const Case& c : {Case{FogMode::linear, 0.0f}, Case{FogMode::exponential, 0.02f},
+                          Case{FogMode::exponentialSquared, 0.02f}}) {
+        RenderSettings::fog = true;
+        RenderSettings::fogMode = c.mode;
+        RenderSettings::fogColor = fogColour;
+        RenderSettings::fogDensity = c.density;
+        RenderSettings::fogStartDistance = 10.0f;
+        RenderSettings::fogEndDistance = 90.0f;
+        draw();
+        const float visible = RenderSettings::fogVisibility(40.0f);
+        ASSERT_GT(visible, 0.1f);
+        ASSERT_LT(visible, 0.9f);
+        expectColour(centre(), glm::mix(glm::vec3(fogColour), clear, visible), 4.0f / 255.0f);
+        // Farther is foggier: the same box twice as far shows more of the fog colour.
+        box.transform().setPosition({0.0f, 2.0f, 81.0f});
+        draw();
+        const float farther = RenderSettings::fogVisibility(80.0f);
+        expectColour(centre(), glm::mix(glm::vec3(fogColour), clear, farther), 4.0f / 255.0f);
+        box.transform().setPosition({0.0f, 2.0f, 41.0f});
+    }
+}
+
+TEST_F(MeshRenderTest, LayersOutsideTheMaskOrBeyondTheirCullDistanceAreNotDrawn) {
+    SceneObject& box = solid("Box", {0.0f, 2.0f, 30.0f}, {2.0f, 2.0f, 2.0f}, red);
+    box.layer = 8;
+    draw();
+    ASSERT_TRUE(reddish(centre()));
+    camera->layerCullDistances[8] = 20.0f;
+    draw();
+    EXPECT_FALSE(reddish(centre())) << "beyond its layer's cull distance";
+    camera->layerCullDistances[8] = 40.0f;
+    draw();
+    EXPECT_TRUE(reddish(centre()));
+    camera->cullingMask = ~(1u << 8);
+    draw();
+    EXPECT_FALSE(reddish(centre())) << "layer out of the mask";
+    expectColour(at(W / 2, 0), sky);
+}
+
+TEST_F(MeshRenderTest, TheWeaponCameraDrawsWhatIsHeldOverTheWorldEvenInsideAWall) {
+    // A wall closer than the rifle: the rifle must still show, drawn by the camera on the eyes after a
+    // depth clear, with the world's camera leaving it out.
+    solid("Wall", {0.0f, 2.0f, 0.9f}, {6.0f, 6.0f, 0.2f}, red);
+    SceneObject& weapon = engine.createObject("WeaponCamera", &camera->object());
+    auto& weaponCamera = weapon.add<Camera>();
+    weaponCamera.fieldOfView = 32.0f;
+    weaponCamera.nearClipPlane = 0.01f;
+    solid("Held", {0.0f, 2.0f, 1.2f}, {0.2f, 0.2f, 0.2f}, blue, &camera->object());
+    draw();
+    EXPECT_TRUE(blueish(centre()));
+    EXPECT_TRUE(reddish(at(5, 5))) << "the weapon camera keeps the world's colours";
+
+    weapon.setActive(false); // without it the world's camera draws the held box, behind the wall
+    draw();
+    EXPECT_TRUE(reddish(centre()));
+}
+
+TEST_F(MeshRenderTest, PosterizeSnapsEveryChannelToItsSteps) {
+    solid("Box", {0.0f, 2.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, red);
+    camera->posterize = true;
+    camera->posterizeLevels = 2;
+    draw();
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 9) {
+            const Pixel p = at(x, y);
+            for (int c : {p.r, p.g, p.b})
+                EXPECT_TRUE(c <= 1 || c >= 254) << x << "," << y << ": " << c;
+        }
+    EXPECT_EQ(centre().r, 255);
+}
+
+TEST_F(MeshRenderTest, AnimalsInTheAdditiveShaderGlowOverWhatIsBehindThem) {
+    solid("Box", {0.0f, 2.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, {0.1f, 0.1f, 0.1f, 1.0f});
+    draw();
+    const Pixel dark = centre();
+    solid("Glow", {0.0f, 2.0f, 8.0f}, {1.0f, 1.0f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}, nullptr,
+          "Mobile/Particles/Additive");
+    draw();
+    const Pixel glow = centre();
+    EXPECT_GT(glow.r, dark.r + 100);
+    EXPECT_GE(glow.g, dark.g);
+}
+
+TEST_F(MeshRenderTest, InTheInfraredViewAnimalsGlowUnbandedButStillHideBehindWalls) {
+    camera->posterize = true;
+    camera->posterizeLevels = 4;
+    SceneObject& glow = solid("Glow", {-3.0f, 2.0f, 12.0f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.4f, 0.3f, 1.0f},
+                              nullptr, "Mobile/Particles/Additive");
+    solid("Wall", {3.0f, 2.0f, 8.0f}, {3.0f, 3.0f, 0.2f}, {0.3f, 0.3f, 0.3f, 1.0f});
+    solid("Hidden", {3.0f, 2.0f, 12.0f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.4f, 0.3f, 1.0f}, nullptr,
+          "Mobile/Particles/Additive");
+    draw();
+    const Vec3 seen = camera->worldToViewportPoint(glow.transform().position());
+    const Pixel lit = at(int(seen.x * W), int((1.0f - seen.y) * H));
+    EXPECT_GT(lit.r, 200);
+    // Not snapped to the posterize steps: the glow is added after the filter.
+    auto onStep = [](int c) {
+        for (int k = 0; k <= 3; ++k)
+            if (std::abs(c - k * 85) <= 1) return true;
+        return false;
+    };
+    EXPECT_FALSE(onStep(lit.g) && onStep(lit.b)) << lit.r << "," << lit.g << "," << lit.b;
+    const Pixel wall = at(W / 2 + int(W * 0.16f), H / 2);
+    for (int c : {wall.r, wall.g, wall.b})
+        EXPECT_TRUE(onStep(c)) << "the wall in front of the hidden glow is plain posterized: " << c;
+}
+
+TEST_F(MeshRenderTest, ObjectsShowWhereTheCameraProjectsThem) {
+    // The picture must agree with the camera's own projection, which aiming and the HUD use.
+    camera->object().transform().setEulerAngles({10.0f, 25.0f, 0.0f});
+    const Vec3 spots[] = {{4.0f, 1.0f, 12.0f}, {8.0f, 3.5f, 14.0f}, {2.0f, 0.5f, 20.0f}};
+    for (const Vec3& p : spots) {
+        SceneObject& marker = solid("Spot", p, Vec3(0.5f), red);
+        draw();
+        const Vec3 v = camera->worldToViewportPoint(p);
+        ASSERT_GT(v.z, 0.0f);
+        ASSERT_TRUE(v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f);
+        EXPECT_TRUE(reddish(at(int(v.x * W), int((1.0f - v.y) * H)))) << p.x << "," << p.y << "," << p.z;
+        engine.destroy(marker);
+        engine.frame(1.0f / 60.0f);
+    }
+}
+
+TEST_F(MeshRenderTest, MergedSceneryFollowsTheSceneAndItsLayersCullDistance) {
+    // A mergeable post standing as tall as a tree.
+    MeshStyle scenery;
+    scenery.mergeable = true;
+    renderer->meshes().addStatic(
+        "Post",
+        [](const Renderer& r) {
+            MeshData m;
+            m.addBox({0.0f, r.meshSize.y * 0.5f, 0.0f}, r.meshSize, r.material.color);
+            return m;
+        },
+        scenery);
+    SceneObject& tree = engine.createObject("Tree");
+    tree.transform().setPosition({0.0f, 0.0f, 15.0f});
+    auto& look = tree.add<Renderer>(Material{"Standard", {0.9f, 0.1f, 0.9f, 1.0f}});
+    look.mesh = "Post";
+    look.meshSize = {1.0f, 8.0f, 1.0f};
+    const Vec3 crown(0.0f, 5.0f, 15.0f);
+    draw();
+    EXPECT_TRUE(purple(seen(crown)));
+    tree.transform().setPosition({40.0f, 0.0f, 15.0f}); // out of view: the merged mesh must not keep it
+    draw();
+    EXPECT_FALSE(purple(seen(crown)));
+    tree.transform().setPosition({0.0f, 0.0f, 15.0f});
+    tree.layer = 8;
+    camera->layerCullDistances[8] = 10.0f;
+    draw();
+    EXPECT_FALSE(purple(seen(crown))) << "beyond its layer's cull distance";
+    camera->layerCullDistances[8] = 0.0f;
+    engine.destroy(tree);
+    engine.frame(1.0f / 60.0f);
+    draw();
+    EXPECT_FALSE(purple(seen(crown)));
+}
+
+TEST_F(MeshRenderTest, StaticMeshesAreMadeOncePerLookPerFrameOnesEveryFrameAndUnknownOnesNot) {
+    int staticBuilds = 0, frameBuilds = 0;
+    renderer->meshes().addStatic("Counted", [&](const Renderer& r) {
+        ++staticBuilds;
+        MeshData m;
+        m.addBox(r.meshCenter, r.meshSize, r.material.color);
+        return m;
+    });
+    // Made from the object each frame: it stands where its object's name says.
+    renderer->meshes().addPerFrame("Posed", [&](const Renderer& r) {
+        ++frameBuilds;
+        MeshData m;
+        m.addBox({0.0f, r.object().name == "Up" ? 3.0f : 0.0f, 0.0f}, Vec3(1.0f), r.material.color);
+        return m;
+    });
+    auto shown = [&](const char* name, const char* mesh, const Vec3& at) -> Renderer& {
+        SceneObject& o = engine.createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.add<Renderer>(Material{"Standard", red});
+        r.mesh = mesh;
+        return r;
+    };
+    Renderer& left = shown("Left", "Counted", {-3.0f, 2.0f, 12.0f});
+    shown("Right", "Counted", {3.0f, 2.0f, 12.0f});
+    Renderer& posed = shown("Posed", "Posed", {0.0f, 2.0f, 12.0f});
+    shown("Unknown", "NoSuchMesh", {0.0f, 2.0f, 8.0f});
+    for (int i = 0; i < 3; ++i)
+        draw();
+    EXPECT_EQ(staticBuilds, 1) << "two renderers of one look share one mesh, made once";
+    EXPECT_EQ(frameBuilds, 3);
+    EXPECT_TRUE(reddish(seen({-3.0f, 2.0f, 12.0f})));
+    EXPECT_TRUE(reddish(centre())) << "the posed box, not the unknown mesh in front of it";
+
+    left.meshSize = Vec3(0.5f);
+    posed.object().name = "Up";
+    draw();
+    EXPECT_EQ(staticBuilds, 2) << "a new look is a new mesh";
+    EXPECT_EQ(frameBuilds, 4);
+    EXPECT_FALSE(reddish(centre())) << "the posed box follows its object";
+    EXPECT_TRUE(reddish(seen({0.0f, 5.0f, 12.0f})));
+}
+
+TEST_F(MeshRenderTest, AnUnlitMeshShowsItsColourWhereTheSunShadesALitOne) {
+    MeshStyle flat;
+    flat.unlit = true;
+    renderer->meshes().addStatic("FlatBox", renderer->meshes().find("Box")->build, flat);
+    const glm::vec4 clay{0.6f, 0.3f, 0.2f, 1.0f};
+    solid("Lit", {-1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
+    SceneObject& unlit = solid("Unlit", {1.5f, 2.0f, 10.0f}, Vec3(2.0f), clay);
+    unlit.get<Renderer>()->mesh = "FlatBox";
+    draw();
+    expectColour(seen({1.5f, 2.0f, 9.0f}), clay);
+    const Pixel lit = seen({-1.5f, 2.0f, 9.0f});
+    EXPECT_LT(lit.r, 0.6f * 255 - 20) << "the sun falls on the lit box's front at a slant";
+}
+
+TEST_F(MeshRenderTest, ACameraDrawsOnlyIntoItsRectAndCamerasDrawByDepth) {
+    camera->rect = {0.0f, 0.0f, 0.5f, 1.0f};
+    SceneObject& other = engine.createObject("Side");
+    other.transform().setPosition({0.0f, 2.0f, 0.0f});
+    auto& side = other.add<Camera>();
+    side.rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    side.clearMode = Camera::ClearMode::solidColor;
+    side.clearColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    side.cullingMask = 0;
+    side.depth = -1.0f;
+    // Over the whole screen, drawn last: it clears only depth and shows its box over both halves.
+    SceneObject& top = engine.createObject("Top");
+    top.transform().setPosition({0.0f, 2.0f, 0.0f});
+    auto& overAll = top.add<Camera>();
+    overAll.clearMode = Camera::ClearMode::depthOnly;
+    overAll.depth = 5.0f;
+    overAll.cullingMask = 1u << 3;
+    solid("Box", {0.0f, 2.0f, 5.0f}, {1.0f, 1.0f, 1.0f}, red).layer = 3;
+    camera->cullingMask = ~(1u << 3);
+    draw();
+    expectColour(at(W / 4, 0), sky);
+    expectColour(at(3 * W / 4, 0), {1.0f, 1.0f, 0.0f});
+    EXPECT_TRUE(reddish(centre()));
+}
+
+TEST_F(MeshRenderTest, FocusBlurSoftensEdgesAwayFromTheFocus) {
+    solid("Box", {0.0f, 2.0f, 6.0f}, {1.0f, 1.0f, 1.0f}, red);
+    draw();
+    auto edgeJump = [&] {
+        // The largest step between neighbours along the middle row.
+        int worst = 0;
+        for (int x = 1; x < W; ++x)
+            worst = std::max(worst, std::abs(at(x, H / 2).r - at(x - 1, H / 2).r));
+        return worst;
+    };
+    const int sharp = edgeJump();
+    camera->focusBlur = true;
+    camera->focusDistance = 200.0f;
+    camera->aperture = 1.0f;
+    draw();
+    EXPECT_LT(edgeJump(), sharp / 2);
+    EXPECT_TRUE(reddish(centre()));
+}
+
+TEST_F(MeshRenderTest, ACameraWithATargetTextureDrawsIntoItAndRegistersIt) {
+    SceneObject& map = engine.createObject("MiniMapCamera");
+    map.transform().setPosition({0.0f, 50.0f, 0.0f});
+    map.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& top = map.add<Camera>();
+    top.orthographic = true;
+    top.orthographicSize = 20.0f;
+    top.targetTexture = "MiniMap";
+    top.targetTextureSize = {64.0f, 32.0f};
+    draw();
+    const GlTextures::Entry e = GlTextures::get("MiniMap");
+    ASSERT_NE(e.id, 0u);
+    EXPECT_EQ(e.size, glm::vec2(64.0f, 32.0f));
+    // It saw the ground from above, and the screen still shows the player's view.
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.id, 0);
+    unsigned char p[4] = {};
+    glReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_GT(p[1], p[0]);
+    EXPECT_GT(p[1], p[2]);
+    expectColour(at(W / 2, 0), sky);
+    // The texture goes with the renderer, and so does its name: nothing may show a deleted texture.
+    renderer.reset();
+    EXPECT_EQ(GlTextures::get("MiniMap").id, 0u);
+}
+
+} // namespace
