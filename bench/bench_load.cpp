@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
                 fs::remove(entry.path(), ec);
         }
         zeph::NavMesh::forgetKeptBakes();
-        const LoadTimes cold = loadOnce(level, theme->scene);
+        const LoadTimes cold = loadOnce(catalog, level, theme->scene);
         zeph::NavMesh::forgetKeptBakes();
-        const LoadTimes fromFile = loadOnce(level, theme->scene);
+        const LoadTimes fromFile = loadOnce(catalog, level, theme->scene);
         worstCold = std::max(worstCold, cold.total());
         std::vector<double> load, bake, frame, total;
         for (int i = 0; i < runs; ++i) {
