@@ -9,7 +9,6 @@
 #include "platform/mixer/ClipLibrary.h"
 #include "platform/render/MeshRegistry.h"
 #include "platform/render/Renderer.h"
-#include "platform/storage/PreferenceStore.h"
 #include "scenes/SceneCatalog.h"
 
 #include "ShippedCatalog.h"
@@ -31,8 +30,7 @@ TEST(SceneContentTest, EveryRendererAndEveryBareSoundOfEverySceneNamesWhatTheGam
     for (const char* scene : {"Ingame_Forest", "Ingame_Snow", "Ingame_Desert", "TestLevel"}) {
         SCOPED_TRACE(scene);
         Log::setEcho(false);
-        PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
-        Engine engine;
+        Engine engine; // a fresh engine starts with its own in-memory store
         engine.setBuildList(sceneBuildList(test::shippedCatalog(), SceneSettings{}));
         engine.loadScene(scene);
         engine.runFrames(2);
