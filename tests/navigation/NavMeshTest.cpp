@@ -103,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"negative distance", {6, 0, -7}, -1.0f, false, {}},
                       SampleCase{"not a number", {nan, 0, 0}, 2.0f, false, {}},
                       SampleCase{"infinitely far", {inf, 0, 0}, 2.0f, false, {}},
-                      SampleCase{"huge reach", {6, 3, -7}, 1e30f, true, {6, 0, -7}}));
+                      SampleCase{"huge reach", {6, 3, -7}, 1e30f, true, {6, 0, -7}},
+                      // The reach a running animal's goal uses, from points far from the mesh.
+                      SampleCase{"far above, wide reach", {6, 40, -7}, 100.0f, true, {6, 0, -7}},
+                      SampleCase{"deep below, wide reach", {6, -30, -7}, 100.0f, true, {6, 0, -7}},
+                      SampleCase{
+                          "far beside the edge, wide reach", {45, 10, 3}, 100.0f, true, {19.5f, 0, 3}}));
 
 TEST_F(NavMeshTest, PathAroundTheRockAvoidsIt) {
     const Vec3 from(-8, 0, 0.3f), to(8, 0, -0.3f);
