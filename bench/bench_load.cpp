@@ -2,8 +2,9 @@
 // how much memory a headless run of the busiest level needs at its peak.
 //
 // Load: for every level of the catalogue, the scene of its theme is loaded as the menu loads it (data
-// read, terrain, navigation mesh bake, objects) and one frame of 1/60 s runs; the median of a few runs is
-// printed per level, with the bake's share. The catalogue's own load (every file of assets/, read and
+// read, terrain, navigation mesh bake, objects) and one frame of 1/60 s runs: once with nothing kept (the
+// bake runs), once with the tiles in the cache folder only, then a few times with them kept in memory,
+// whose median is printed with the bake's share. The catalogue's own load (every file of assets/, read and
 // checked) is timed once on its own, since the game reads it once per process.
 //
 // Memory: the game binary of this build plays the busiest level (the most animals and spawners) headless
@@ -182,12 +183,28 @@ int main(int argc, char** argv) {
     double dataMs = millisecondsSince(start);
     std::printf("catalogue of %zu levels read and checked in %.1f ms\n\n", catalog.levels.size(), dataMs);
 
-    std::printf("%-5s  %-14s  %10s  %10s  %11s  %10s\n", "level", "scene", "load ms", "of it bake",
-                "1st frame", "total ms");
-    double worst = 0.0;
+    // Baked navigation tiles are kept in memory and in a cache folder (a fresh one here): the first load
+    // of a level bakes, a load in a new process reads the cache file, a load again in the same process
+    // reuses what memory kept. The median columns are of those last loads.
+    char cachePattern[] = "/tmp/zephrallo-bench-navcache-XXXXXX";
+    const char* cacheDir = mkdtemp(cachePattern);
+    zeph::NavMesh::cacheFolder = cacheDir ? cacheDir : "";
+    std::printf("%-5s  %-14s  %10s  %10s  %10s  %10s  %11s  %10s\n", "level", "scene", "baked ms", "file ms",
+                "load ms", "of it bake", "1st frame", "total ms");
+    double worst = 0.0, worstCold = 0.0;
     for (const auto& [number, level] : catalog.levels) {
         const zeph::ThemeData* theme = catalog.theme(level.theme);
         if (!theme) continue; // the catalogue refuses such a level
+        if (cacheDir) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(cacheDir, ec))
+                fs::remove(entry.path(), ec);
+        }
+        zeph::NavMesh::forgetKeptBakes();
+        const LoadTimes cold = loadOnce(catalog, level, theme->scene);
+        zeph::NavMesh::forgetKeptBakes();
+        const LoadTimes fromFile = loadOnce(catalog, level, theme->scene);
+        worstCold = std::max(worstCold, cold.total());
         std::vector<double> load, bake, frame, total;
         for (int i = 0; i < runs; ++i) {
             LoadTimes t = loadOnce(catalog, level, theme->scene);
@@ -197,11 +214,19 @@ int main(int argc, char** argv) {
             total.push_back(t.total());
         }
         worst = std::max(worst, median(total));
-        std::printf("%-5d  %-14s  %10.1f  %10.1f  %11.1f  %10.1f\n", number, theme->scene.c_str(),
-                    median(load), median(bake), median(frame), median(total));
+        std::printf("%-5d  %-14s  %10.1f  %10.1f  %10.1f  %10.1f  %11.1f  %10.1f\n", number,
+                    theme->scene.c_str(), cold.total(), fromFile.total(), median(load), median(bake),
+                    median(frame), median(total));
         std::fflush(stdout);
     }
-    std::printf("slowest level: %.1f ms from load to first frame (aim: under 500 ms)\n", worst);
+    std::printf(
+        "slowest level: %.1f ms from load to first frame, %.1f ms when it bakes (aim: under 500 ms)\n", worst,
+        worstCold);
+    if (cacheDir) {
+        std::error_code ec;
+        fs::remove_all(cacheDir, ec);
+    }
+    zeph::NavMesh::cacheFolder.clear();
 
     if (noMemory) return 0;
     const zeph::LevelData* busiest = busiestLevel(catalog);

@@ -2,8 +2,13 @@
 
 #include "platform/physics/Collider.h"
 
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace zeph::test {
@@ -98,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"negative distance", {6, 0, -7}, -1.0f, false, {}},
                       SampleCase{"not a number", {nan, 0, 0}, 2.0f, false, {}},
                       SampleCase{"infinitely far", {inf, 0, 0}, 2.0f, false, {}},
-                      SampleCase{"huge reach", {6, 3, -7}, 1e30f, true, {6, 0, -7}}));
+                      SampleCase{"huge reach", {6, 3, -7}, 1e30f, true, {6, 0, -7}},
+                      // The reach a running animal's goal uses, from points far from the mesh.
+                      SampleCase{"far above, wide reach", {6, 40, -7}, 100.0f, true, {6, 0, -7}},
+                      SampleCase{"deep below, wide reach", {6, -30, -7}, 100.0f, true, {6, 0, -7}},
+                      SampleCase{
+                          "far beside the edge, wide reach", {45, 10, 3}, 100.0f, true, {19.5f, 0, 3}}));
 
 TEST_F(NavMeshTest, PathAroundTheRockAvoidsIt) {
     const Vec3 from(-8, 0, 0.3f), to(8, 0, -0.3f);
@@ -253,6 +263,149 @@ TEST(NavMeshScenes, ASceneLoadBakesItsSourcesAndTheNextLoadDropsTheMesh) {
     engine.runFrames(10);
     EXPECT_EQ(agent->object().transform().position(), before);
 }
+
+// ---- kept tiles ----
+
+TEST_F(NavMeshTest, TheSameInputsReuseTheTilesAndAnyChangedInputBakesAgain) {
+    NavMesh::forgetKeptBakes();
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    const int polygons = nav().polygonCount();
+    const std::vector<Vec3> path = nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0));
+    ASSERT_FALSE(path.empty());
+
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::memory);
+    EXPECT_EQ(nav().polygonCount(), polygons);
+    EXPECT_EQ(nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0)), path) << "the same mesh, the same path";
+    EXPECT_TRUE(Log::contains("tiles kept from an earlier bake"));
+
+    // A moved obstacle, a new source and a changed setting each bake afresh, and the old inputs still
+    // find their tiles afterwards.
+    SceneObject& rock = *engine.find("Rock");
+    rock.transform().setPosition(Vec3(6.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    Vec3 out;
+    EXPECT_TRUE(nav().samplePosition(Vec3(0.0f, 0.5f, 0.0f), 1.0f, out)) << "where the rock stood is open";
+    rock.transform().setPosition(Vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::memory);
+
+    addBox("Boulder", Vec3(10.0f, 1.0f, 10.0f), Vec3(2.0f), Vec3(0.0f), false);
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    engine.find("Boulder")->setActive(false);
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::memory);
+
+    nav().settings.agentRadius = 1.0f;
+    ASSERT_TRUE(nav().bake());
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    EXPECT_FALSE(nav().samplePosition(Vec3(2.7f, 0.0f, 0.0f), 0.1f, out))
+        << "a wider agent keeps farther off";
+}
+
+class NavCacheFolder : public NavWorld {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("navcache-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        NavMesh::cacheFolder = folder.string();
+        NavMesh::forgetKeptBakes();
+        NavWorld::SetUp();
+    }
+    void TearDown() override {
+        NavMesh::cacheFolder.clear();
+        NavMesh::forgetKeptBakes();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path file() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            found.push_back(e.path());
+        return found.size() == 1 ? found.front() : std::filesystem::path();
+    }
+
+    // As a new process: nothing kept in memory.
+    void bakeAfresh() {
+        NavMesh::forgetKeptBakes();
+        Log::clear();
+        ASSERT_TRUE(nav().bake());
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(NavCacheFolder, ANewProcessReadsTheTilesFromTheFile) {
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    ASSERT_FALSE(file().empty()) << "the bake is saved in the folder";
+    const int polygons = nav().polygonCount();
+    const std::vector<Vec3> path = nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0));
+
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::disk);
+    EXPECT_EQ(nav().polygonCount(), polygons);
+    EXPECT_EQ(nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0)), path);
+    EXPECT_TRUE(Log::contains("tiles read from the cache"));
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(std::string& bytes);
+};
+
+class DamagedCacheFile : public NavCacheFolder, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedCacheFile, IsBakedAgainAndWrittenAfresh) {
+    const std::filesystem::path path = file();
+    ASSERT_FALSE(path.empty());
+    const int polygons = nav().polygonCount();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    GetParam().apply(bytes);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    EXPECT_TRUE(Log::contains("is damaged"));
+    EXPECT_EQ(nav().polygonCount(), polygons);
+    Vec3 out;
+    EXPECT_FALSE(nav().samplePosition(Vec3(0.0f, 1.0f, 0.0f), 0.5f, out)) << "the rock is still cut out";
+
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::disk) << "the file was written again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NavMesh, DamagedCacheFile,
+    ::testing::Values(Damage{"aByteFlippedInATile", [](std::string& b) { b[b.size() / 2] ^= 0x5a; }},
+                      Damage{"cutShort", [](std::string& b) { b.resize(b.size() / 3); }},
+                      Damage{"empty", [](std::string& b) { b.clear(); }},
+                      Damage{"aTileHeaderBrokenWithItsChecksumMended",
+                             [](std::string& b) {
+                                 // Past the file's header: the first tile's magic, with a checksum that
+                                 // matches again, so that only the tile check can catch it.
+                                 const std::size_t body = b.size() - 8;
+                                 const std::size_t at = b.find("VAND");
+                                 ASSERT_NE(at, std::string::npos);
+                                 b[at] = 'X';
+                                 std::uint64_t h = 0xcbf29ce484222325ull;
+                                 for (std::size_t i = 0; i < body; ++i) {
+                                     h ^= static_cast<unsigned char>(b[i]);
+                                     h *= 0x100000001b3ull;
+                                 }
+                                 std::memcpy(b.data() + body, &h, sizeof h);
+                             }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace zeph::test

@@ -245,6 +245,65 @@ TEST_F(RaycastTest, SeesMovedCollidersAfterTheNextStep) {
     EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
 }
 
+// A herd on rolling ground: boxes, spheres and capsules that overlap one another, two of them parts of
+// one body. Whatever order the world tests them in, a ray reports the collider it meets first, where it
+// meets it alone: each collider has a layer of its own, so a ray masked to that layer sees only it.
+TEST_F(RaycastTest, AcrossAHerdHitsTheNearestOfManyOverlappingColliders) {
+    ground([](float x, float z) { return 0.6f * std::sin(0.3f * x) + 0.4f * std::cos(0.2f * z); });
+    constexpr int firstLayer = 8;
+    std::vector<Collider*> herd;
+    for (int i = 0; i < 20; ++i) {
+        const Vec3 at(0.7f * static_cast<float>(i % 5) - 1.4f, 0.8f + 0.15f * static_cast<float>(i % 3),
+                      3.0f + 0.6f * static_cast<float>(i));
+        SceneObject& o = object("animal" + std::to_string(i), at);
+        o.layer = firstLayer + i;
+        if (i % 3 == 0)
+            herd.push_back(&o.add<BoxCollider>(Vec3(1.2f, 0.9f, 1.6f)));
+        else if (i % 3 == 1)
+            herd.push_back(&o.add<SphereCollider>(0.6f));
+        else
+            herd.push_back(&o.add<CapsuleCollider>(0.4f, 1.6f, Vec3(0.0f), 2));
+    }
+    SceneObject& rig = object("rig", Vec3(0.3f, 1.0f, 8.0f));
+    rig.add<RigidBody>().isKinematic = true;
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& part =
+            object("part" + std::to_string(i), Vec3(0.3f, 1.0f + 0.4f * i, 8.2f + 0.5f * i), &rig);
+        part.layer = firstLayer + 20 + i;
+        herd.push_back(&part.add<BoxCollider>(Vec3(0.8f, 0.5f, 0.9f)));
+    }
+    steps(1);
+
+    const Vec3 eye(0.0f, 1.6f, -15.0f);
+    int herdHits = 0;
+    for (int yaw = -5; yaw <= 5; ++yaw)
+        for (int pitch = -6; pitch <= 1; ++pitch) {
+            const Vec3 dir = math::fromEuler({static_cast<float>(-pitch), static_cast<float>(yaw), 0.0f}) *
+                             math::forward();
+            RayHit alone, nearest;
+            float best = INFINITY;
+            Collider* expected = nullptr;
+            if (Physics::raycast(eye, dir, alone, 1000.0f, 1 << layers::defaultLayer)) {
+                best = alone.distance;
+                expected = alone.collider;
+            }
+            for (std::size_t i = 0; i < herd.size(); ++i)
+                if (Physics::raycast(eye, dir, alone, 1000.0f, 1 << (firstLayer + static_cast<int>(i))) &&
+                    alone.distance < best) {
+                    best = alone.distance;
+                    expected = alone.collider;
+                }
+            SCOPED_TRACE("yaw " + std::to_string(yaw) + ", pitch " + std::to_string(pitch));
+            const bool hit = Physics::raycast(eye, dir, nearest, 1000.0f, ~0);
+            ASSERT_EQ(hit, expected != nullptr);
+            if (!hit) continue;
+            EXPECT_EQ(nearest.collider, expected);
+            EXPECT_FLOAT_EQ(nearest.distance, best);
+            herdHits += expected != nullptr && expected->object().layer >= firstLayer;
+        }
+    EXPECT_GT(herdHits, 20) << "the fan of rays should cross the herd";
+}
+
 TEST_F(RaycastTest, ADegenerateRayHitsNothing) {
     box("wall", Vec3(0, 0, 5));
     RayHit hit;

@@ -41,8 +41,10 @@ Animator::Animator(const Animator& other)
 void Animator::setTrigger(const std::string& name) {
     triggers_[name] = true;
 }
+// A trigger once set keeps its entry, cleared rather than erased, so that setting it again in a later
+// frame allocates nothing: animals fire the same few triggers all the time.
 void Animator::resetTrigger(const std::string& name) {
-    triggers_.erase(name);
+    if (auto it = triggers_.find(name); it != triggers_.end()) it->second = false;
 }
 bool Animator::isTriggerSet(const std::string& name) const {
     auto it = triggers_.find(name);
@@ -163,7 +165,7 @@ void Animator::step(float dt) {
     for (const auto& t : graph->transitions) {
         if (!t.from.empty() && t.from != state_) continue;
         if (!conditionsHold(t)) continue;
-        if (!t.trigger.empty()) triggers_.erase(t.trigger);
+        if (!t.trigger.empty()) resetTrigger(t.trigger);
         enter(t.to);
         break;
     }

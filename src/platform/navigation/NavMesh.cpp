@@ -28,8 +28,14 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 namespace zeph {
 
@@ -418,6 +424,228 @@ private:
     std::vector<unsigned char> areas_;
 };
 
+// ---- baked tiles kept for reuse ----
+//
+// A bake is a pure function of its inputs: the sources' triangles in world space with their areas, the
+// obstacle footprints and the settings. Its tiles are kept under a digest of those inputs, in memory for
+// the process (the last few bakes) and, when a cache folder is set, in a file per digest there. A level
+// loaded again with the same ground and obstacles builds its Detour mesh from the kept tiles. A file is
+// checked whole (length, digest, checksum, every tile's header) before any of it is used; one that fails
+// is baked again and written afresh.
+
+// Bump when the bake itself changes, so that tiles of an older bake are not reused.
+constexpr std::uint32_t bakeVersion = 1;
+constexpr std::size_t keptBakes = 8;
+constexpr char fileMagic[8] = {'Z', 'N', 'A', 'V', 'T', 'I', 'L', 'E'};
+constexpr std::uintmax_t largestCacheFile = 256u << 20;
+
+// 64-bit FNV-1a over whatever is fed to it.
+class Digest {
+public:
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) {
+            h_ ^= b[i];
+            h_ *= 0x100000001b3ull;
+        }
+    }
+    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+    template <class T> void list(const std::vector<T>& v) {
+        value(v.size());
+        if (!v.empty()) bytes(v.data(), v.size() * sizeof(T));
+    }
+    std::uint64_t result() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+struct KeptTile {
+    int x = 0, z = 0;
+    std::vector<unsigned char> data; // Detour tile data
+};
+
+struct KeptBake {
+    std::uint64_t key = 0;
+    dtNavMeshParams params{};
+    int polygons = 0;
+    float bmin[3]{}, bmax[3]{};
+    std::vector<KeptTile> tiles;
+};
+
+std::deque<KeptBake>& keptInMemory() {
+    static std::deque<KeptBake> kept;
+    return kept;
+}
+
+const KeptBake& keepInMemory(KeptBake&& bake) {
+    auto& kept = keptInMemory();
+    std::erase_if(kept, [&](const KeptBake& k) { return k.key == bake.key; });
+    kept.push_back(std::move(bake));
+    while (kept.size() > keptBakes)
+        kept.pop_front();
+    return kept.back();
+}
+
+const KeptBake* findInMemory(std::uint64_t key) {
+    for (const KeptBake& k : keptInMemory())
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+std::filesystem::path cacheFile(const std::string& folder, std::uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
+    return std::filesystem::path(folder) / name;
+}
+
+class Writer {
+public:
+    std::string out;
+    void bytes(const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+};
+
+class Reader {
+public:
+    Reader(const std::string& in, std::size_t end) : in_(in), end_(end) {}
+    bool bytes(void* p, std::size_t n) {
+        if (n > end_ - at_) return false;
+        std::memcpy(p, in_.data() + at_, n);
+        at_ += n;
+        return true;
+    }
+    template <class T> bool value(T& v) { return bytes(&v, sizeof v); }
+    std::size_t left() const { return end_ - at_; }
+
+private:
+    const std::string& in_;
+    std::size_t end_;
+    std::size_t at_ = 0;
+};
+
+std::uint64_t checksum(const std::string& s, std::size_t n) {
+    Digest d;
+    d.bytes(s.data(), n);
+    return d.result();
+}
+
+// Writes through a temporary file and a rename, so that a reader never sees half a file.
+void saveToDisk(const std::string& folder, const KeptBake& bake) {
+    Writer w;
+    w.bytes(fileMagic, sizeof fileMagic);
+    w.value(bakeVersion);
+    w.value(bake.key);
+    w.value(bake.params);
+    w.value(bake.polygons);
+    w.value(bake.bmin);
+    w.value(bake.bmax);
+    w.value(static_cast<std::uint32_t>(bake.tiles.size()));
+    for (const KeptTile& t : bake.tiles) {
+        w.value(t.x);
+        w.value(t.z);
+        w.value(static_cast<std::uint32_t>(t.data.size()));
+        w.bytes(t.data.data(), t.data.size());
+    }
+    w.value(checksum(w.out, w.out.size()));
+
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto path = cacheFile(folder, bake.key);
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
+        f.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
+        if (!f) {
+            Log::warning("navmesh: could not write the cache file " + temporary.string());
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        Log::warning("navmesh: could not write the cache file " + path.string() + ": " + ec.message());
+        std::filesystem::remove(temporary, ec);
+    }
+}
+
+// The bake kept in the folder under `key`; false when there is none or it does not hold together.
+bool loadFromDisk(const std::string& folder, std::uint64_t key, KeptBake& bake) {
+    const auto path = cacheFile(folder, key);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    auto damaged = [&](const char* why) {
+        Log::warning("navmesh: the cache file " + path.string() + " is damaged (" + why + "); baking again");
+        return false;
+    };
+    if (size > largestCacheFile) return damaged("too large");
+    std::string in(static_cast<std::size_t>(size), '\0');
+    {
+        std::ifstream f(path, std::ios::binary);
+        if (!f.read(in.data(), static_cast<std::streamsize>(in.size()))) return damaged("unreadable");
+    }
+    std::uint64_t sum = 0;
+    if (in.size() < sizeof fileMagic + sizeof sum) return damaged("too short");
+    const std::size_t body = in.size() - sizeof sum;
+    std::memcpy(&sum, in.data() + body, sizeof sum);
+    if (sum != checksum(in, body)) return damaged("checksum");
+
+    Reader r(in, body);
+    char magic[sizeof fileMagic];
+    std::uint32_t version = 0, tiles = 0;
+    if (!r.bytes(magic, sizeof magic) || std::memcmp(magic, fileMagic, sizeof magic) != 0 ||
+        !r.value(version) || version != bakeVersion || !r.value(bake.key) || bake.key != key ||
+        !r.value(bake.params) || !r.value(bake.polygons) || !r.value(bake.bmin) || !r.value(bake.bmax) ||
+        !r.value(tiles))
+        return damaged("header");
+    bake.tiles.clear();
+    for (std::uint32_t i = 0; i < tiles; ++i) {
+        KeptTile t;
+        std::uint32_t n = 0;
+        if (!r.value(t.x) || !r.value(t.z) || !r.value(n) || n < sizeof(dtMeshHeader) || n > r.left())
+            return damaged("tile");
+        t.data.resize(n);
+        r.bytes(t.data.data(), n);
+        dtMeshHeader header;
+        std::memcpy(&header, t.data.data(), sizeof header);
+        if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || header.x != t.x ||
+            header.y != t.z)
+            return damaged("tile header");
+        bake.tiles.push_back(std::move(t));
+    }
+    if (r.left() != 0) return damaged("trailing bytes");
+    return true;
+}
+
+// Everything the bake reads, digested.
+std::uint64_t bakeKey(const BakeInput& in, const rcConfig& cfg, const NavBakeSettings& st) {
+    Digest d;
+    d.value(bakeVersion);
+    d.value(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
+    d.value(tileCells);
+    d.value(st.cellSize);
+    d.value(st.cellHeight);
+    d.value(st.agentHeight);
+    d.value(st.agentRadius);
+    d.value(st.agentMaxClimb);
+    d.value(st.agentMaxSlope);
+    d.bytes(cfg.bmin, sizeof cfg.bmin);
+    d.bytes(cfg.bmax, sizeof cfg.bmax);
+    for (const Soup* soup : {&in.ground, &in.obstacles}) {
+        d.list(soup->verts);
+        d.list(soup->tris);
+        d.list(soup->areas);
+    }
+    d.value(in.footprints.size());
+    for (const Footprint& fp : in.footprints) {
+        d.list(fp.verts);
+        d.value(fp.minY);
+        d.value(fp.maxY);
+    }
+    return d.result();
+}
+
 } // namespace
 
 struct NavMeshData {
@@ -427,12 +655,38 @@ struct NavMeshData {
     int polygons = 0;
     Vec3 bmin{0.0f}, bmax{0.0f};
     float diagonal = 0.0f;
+    float climb = 0.0f; // metres, the tiles' walkable climb
 
     // Scratch shared by every query (one thread).
     std::array<dtPolyRef, maxPathPolys> path{};
     std::array<float, maxCorners * 3> straight{};
     std::array<dtPolyRef, maxVisited> visited{};
 };
+
+namespace {
+
+// A Detour mesh made of copies of the kept tiles; false (with a log line) when Detour refuses one.
+bool assemble(const KeptBake& kept, NavMeshData& data) {
+    data.mesh.reset(dtAllocNavMesh());
+    if (!data.mesh || dtStatusFailed(data.mesh->init(&kept.params))) {
+        Log::error("navmesh: could not initialise the Detour mesh");
+        return false;
+    }
+    for (const KeptTile& t : kept.tiles) {
+        const int size = static_cast<int>(t.data.size());
+        auto* copy = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+        if (!copy) return false;
+        std::memcpy(copy, t.data.data(), t.data.size());
+        if (dtStatusFailed(data.mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            Log::error("navmesh: could not add tile " + std::to_string(t.x) + "," + std::to_string(t.z));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 NavMesh::NavMesh() {
     agents_.reserve(256);
@@ -446,6 +700,10 @@ NavMesh::~NavMesh() {
         a->planQueued_ = false;
         a->onMesh_ = false;
     }
+}
+
+void NavMesh::forgetKeptBakes() {
+    keptInMemory().clear();
 }
 
 bool NavMesh::isBaked() const {
@@ -532,38 +790,59 @@ bool NavMesh::bake() {
                             in.ground.tris.data(), in.ground.triangleCount(), in.ground.areas.data());
     in.obstacles.areas.assign(static_cast<std::size_t>(in.obstacles.triangleCount()), RC_NULL_AREA);
 
-    auto data = std::make_unique<NavMeshData>();
-    data->mesh.reset(dtAllocNavMesh());
-    dtNavMeshParams np{};
-    rcVcopy(np.orig, cfg.bmin);
-    np.tileWidth = np.tileHeight = static_cast<float>(tileCells) * cfg.cs;
-    np.maxTiles = 1 << tileBits;
-    np.maxPolys = 1 << polyBits;
-    if (!data->mesh || dtStatusFailed(data->mesh->init(&np))) {
-        Log::error("navmesh: could not initialise the Detour mesh");
-        return false;
-    }
-
-    TileBaker baker(ctx, cfg, in, tilesX, tilesZ, st);
-    int polygons = 0;
-    for (int z = 0; z < tilesZ; ++z)
-        for (int x = 0; x < tilesX; ++x) {
-            unsigned char* tile = nullptr;
-            int size = 0, count = 0;
-            if (!baker.build(x, z, tile, size, count)) return false;
-            if (!tile) continue;
-            if (count > np.maxPolys ||
-                dtStatusFailed(data->mesh->addTile(tile, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(tile);
-                Log::error("navmesh: could not add tile " + std::to_string(x) + "," + std::to_string(z));
-                return false;
-            }
-            polygons += count;
+    const std::uint64_t key = bakeKey(in, cfg, st);
+    lastSource_ = BakeSource::memory;
+    const KeptBake* kept = findInMemory(key);
+    if (!kept && !cacheFolder.empty()) {
+        KeptBake loaded;
+        if (loadFromDisk(cacheFolder, key, loaded)) {
+            kept = &keepInMemory(std::move(loaded));
+            lastSource_ = BakeSource::disk;
         }
-    if (polygons == 0) {
-        Log::warning("navmesh: nothing walkable to bake");
-        return false;
     }
+    auto data = std::make_unique<NavMeshData>();
+    if (kept && !assemble(*kept, *data)) {
+        // Tiles that Detour refuses are not used again.
+        Log::warning("navmesh: kept tiles could not be used; baking again");
+        std::erase_if(keptInMemory(), [&](const KeptBake& k) { return k.key == key; });
+        kept = nullptr;
+        data = std::make_unique<NavMeshData>();
+    }
+    if (!kept) {
+        lastSource_ = BakeSource::baked;
+        KeptBake fresh;
+        fresh.key = key;
+        rcVcopy(fresh.params.orig, cfg.bmin);
+        fresh.params.tileWidth = fresh.params.tileHeight = static_cast<float>(tileCells) * cfg.cs;
+        fresh.params.maxTiles = 1 << tileBits;
+        fresh.params.maxPolys = 1 << polyBits;
+        rcVcopy(fresh.bmin, cfg.bmin);
+        rcVcopy(fresh.bmax, cfg.bmax);
+        TileBaker baker(ctx, cfg, in, tilesX, tilesZ, st);
+        for (int z = 0; z < tilesZ; ++z)
+            for (int x = 0; x < tilesX; ++x) {
+                unsigned char* tile = nullptr;
+                int size = 0, count = 0;
+                if (!baker.build(x, z, tile, size, count)) return false;
+                if (!tile) continue;
+                if (count > fresh.params.maxPolys) {
+                    dtFree(tile);
+                    Log::error("navmesh: could not add tile " + std::to_string(x) + "," + std::to_string(z));
+                    return false;
+                }
+                fresh.tiles.push_back({x, z, std::vector<unsigned char>(tile, tile + size)});
+                dtFree(tile);
+                fresh.polygons += count;
+            }
+        if (fresh.polygons == 0) {
+            Log::warning("navmesh: nothing walkable to bake");
+            return false;
+        }
+        if (!cacheFolder.empty()) saveToDisk(cacheFolder, fresh);
+        kept = &keepInMemory(std::move(fresh));
+        if (!assemble(*kept, *data)) return false;
+    }
+    const int polygons = kept->polygons;
 
     data->query.reset(dtAllocNavMeshQuery());
     // Enough search nodes for a search across the whole mesh.
@@ -578,12 +857,16 @@ bool NavMesh::bake() {
     data->bmin = toVec(cfg.bmin);
     data->bmax = toVec(cfg.bmax);
     data->diagonal = glm::length(data->bmax - data->bmin);
+    data->climb = st.agentMaxClimb;
     data_ = std::move(data);
     ++generation_;
 
     bakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    char line[96];
-    std::snprintf(line, sizeof line, "navmesh baked in %.1f ms: %d polygons", bakeMs_, polygons);
+    char line[160];
+    std::snprintf(line, sizeof line, "navmesh baked in %.1f ms: %d polygons%s", bakeMs_, polygons,
+                  lastSource_ == BakeSource::baked  ? ""
+                  : lastSource_ == BakeSource::disk ? ", tiles read from the cache"
+                                                    : ", tiles kept from an earlier bake");
     Log::info(line);
     return true;
 }
@@ -599,13 +882,28 @@ bool NavMesh::nearest(const Vec3& p, const Vec3& halfExtents, Vec3& out, std::ui
         if (p[a] + half[a] < data_->bmin[a] || p[a] - half[a] > data_->bmax[a]) return false;
     dtPolyRef r = 0;
     float pt[3];
-    if (dtStatusFailed(data_->query->findNearestPoly(&p.x, &half.x, &data_->filter, &r, pt)) || r == 0)
+    // Detour measures every polygon in the box, and a box of 100 m holds much of the mesh while the
+    // nearest point is usually a few metres off: look in smaller boxes first. A polygon outside a box
+    // of half size h lies farther than h, or, when the point is over it, farther in height than h; Detour
+    // scores the latter by the height less the climb. So a point found in the smaller box nearer than
+    // h less the climb is the nearest in the whole box too, and the same one: the smaller box visits
+    // its polygons in the same order.
+    const float smallest = std::min({half.x, half.y, half.z});
+    bool found = false;
+    for (float box = 4.0f; !found && box < 0.5f * smallest; box *= 2.0f) {
+        const Vec3 h = half * (box / smallest);
+        if (dtStatusFailed(data_->query->findNearestPoly(&p.x, &h.x, &data_->filter, &r, pt)) || r == 0)
+            continue;
+        found = glm::length(toVec(pt) - p) + data_->climb + 0.01f <= box;
+    }
+    if (!found &&
+        (dtStatusFailed(data_->query->findNearestPoly(&p.x, &half.x, &data_->filter, &r, pt)) || r == 0))
         return false;
     // Detour may answer with a polygon that only reaches into the box with its bounds.
-    const Vec3 found = toVec(pt);
+    const Vec3 at = toVec(pt);
     for (int a = 0; a < 3; ++a)
-        if (std::fabs(found[a] - p[a]) > half[a] + 1e-3f) return false;
-    out = found;
+        if (std::fabs(at[a] - p[a]) > half[a] + 1e-3f) return false;
+    out = at;
     ref = r;
     return true;
 }

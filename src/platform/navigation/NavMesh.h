@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zeph {
@@ -39,9 +40,21 @@ public:
 
     // Bakes from the active NavMeshSource objects now; false (and a log line) when nothing walkable came out.
     // A failed bake leaves no mesh. Agents re-attach to the new mesh in their next step.
+    //
+    // Baked tiles are kept under a digest of everything the bake reads (the sources' triangles in world
+    // space, the footprints of obstacles, the settings): a bake whose inputs match an earlier one in this
+    // process, or one saved in `cacheFolder`, builds the mesh from those tiles instead of baking them.
     bool bake();
     bool isBaked() const;
     double lastBakeMilliseconds() const { return bakeMs_; }
+
+    // Where baked tiles are saved between runs, one file per digest; empty: kept in memory only. A file
+    // that does not hold together is baked again and written afresh.
+    static inline std::string cacheFolder;
+    enum class BakeSource { baked, memory, disk };
+    BakeSource lastBakeSource() const { return lastSource_; }
+    // Forgets the tiles kept in memory (the files stay).
+    static void forgetKeptBakes();
     int polygonCount() const;
 
     // The nearest point on the walkable area within maxDistance (metres, straight line) of `near`.
@@ -79,6 +92,7 @@ private:
     std::vector<NavAgent*> planQueue_;
     unsigned generation_ = 1; // changes whenever the mesh is baked or dropped
     double bakeMs_ = 0.0;
+    BakeSource lastSource_ = BakeSource::baked;
 };
 
 } // namespace zeph

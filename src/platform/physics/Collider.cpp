@@ -76,7 +76,11 @@ public:
     GridShape(std::shared_ptr<const HeightGrid> grid, float lo, float hi)
         : btHeightfieldTerrainShape(grid->columns, grid->rows, grid->heights.data(), 1.0f, lo, hi, 1,
                                     PHY_FLOAT, false),
-          grid_(std::move(grid)) {}
+          grid_(std::move(grid)) {
+        // Height ranges per block of cells, so that a ray skips the blocks it passes above or below
+        // instead of testing every cell under its whole length.
+        buildAccelerator();
+    }
 
 private:
     std::shared_ptr<const HeightGrid> grid_; // Bullet reads the heights in place

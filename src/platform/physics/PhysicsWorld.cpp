@@ -8,6 +8,7 @@
 
 #include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -336,6 +337,7 @@ struct PairFilter : btOverlapFilterCallback {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int layerMask;
     Collider* collider = nullptr;
+    int accepted = 0; // hits taken, so that the caller sees which object gave the nearest
     RayCallback(const btVector3& from, const btVector3& to, int mask)
         : ClosestRayResultCallback(from, to), layerMask(mask) {}
 
@@ -351,9 +353,178 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         Collider* c = colliderAt(r.m_collisionObject, child);
         if (!c || !inMask(c->object().layer, layerMask)) return m_closestHitFraction;
         collider = c;
+        ++accepted;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+
+// An object whose bounds the ray crosses: how far along the ray it starts (metres) and where the
+// broadphase met it.
+struct RayCandidate {
+    btScalar entry;
+    int order;
+    btCollisionObject* object;
+};
+
+// Bounds are widened by this much before a candidate is kept or the search stops, so that rounding in
+// the box test never drops an object whose shape the ray does touch.
+constexpr btScalar rayBoundsSlack = 0.01f;
+
+// Collects, from the broadphase, the objects a ray may hit, with the distance at which the ray enters
+// each one's current bounds. The tree walk is Bullet's own, set up as its world's ray test sets it up.
+struct RayCandidates : btBroadphaseRayCallback {
+    const RayCallback& filter;
+    btVector3 from;
+    std::vector<RayCandidate>& out;
+    int seen = 0;
+
+    RayCandidates(const RayCallback& f, const btVector3& rayFrom, const btVector3& rayTo,
+                  std::vector<RayCandidate>& list)
+        : filter(f), from(rayFrom), out(list) {
+        btVector3 dir = rayTo - rayFrom;
+        dir.normalize();
+        for (int a = 0; a < 3; ++a) {
+            m_rayDirectionInverse[a] =
+                dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+            m_signs[a] = m_rayDirectionInverse[a] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(rayTo - rayFrom);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const int order = seen++;
+        if (!filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        // Where the object is now: a dynamic body's leaf in the tree may still hold its pose of the last
+        // step, and it is tested where it is now.
+        btVector3 bounds[2];
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), bounds[0], bounds[1]);
+        const btVector3 slack(rayBoundsSlack, rayBoundsSlack, rayBoundsSlack);
+        bounds[0] -= slack;
+        bounds[1] += slack;
+        btScalar entry = 0;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, entry, 0, m_lambda_max)) return true;
+        out.push_back({std::max(entry, btScalar(0)), order, o});
+        return true;
+    }
+};
+
+// What Bullet's world ray test does with a height field's triangles: the hit goes to the result with
+// the normal in world space. The fraction is of the whole ray, whichever part of it is walked.
+struct HeightFieldHits : btTriangleRaycastCallback {
+    RayCallback& result;
+    const btCollisionObject* object;
+    btMatrix3x3 basis;
+    HeightFieldHits(const btVector3& fromLocal, const btVector3& toLocal, RayCallback& r,
+                    const btCollisionObject* o)
+        : btTriangleRaycastCallback(fromLocal, toLocal, r.m_flags), result(r), object(o),
+          basis(o->getWorldTransform().getBasis()) {
+        m_hitFraction = r.m_closestHitFraction;
+    }
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
+        btCollisionWorld::LocalRayResult r(object, &info, basis * normalLocal, fraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+// A height field walked along the ray a stretch at a time, in step with the other objects: its cells
+// beyond the nearest hit so far cannot hold a nearer one. Stretches overlap a little, so that a cell on
+// the seam is walked from both sides.
+class HeightFieldWalk {
+public:
+    HeightFieldWalk(const RayCandidate& c, const btVector3& from, const btVector3& to, btScalar length,
+                    RayCallback& cb)
+        : order_(c.order),
+          field_(*static_cast<const btHeightfieldTerrainShape*>(c.object->getCollisionShape())),
+          fromLocal_(c.object->getWorldTransform().inverse() * from),
+          endLocal_(c.object->getWorldTransform().inverse() * to), length_(length),
+          hits_(fromLocal_, endLocal_, cb, c.object) {}
+
+    int order() const { return order_; }
+    bool done() const { return walked_ >= length_; }
+
+    // Walks on to at least `upTo` metres; `hitFraction` is the fraction a hit must be under to be taken.
+    void walkTo(btScalar upTo, btScalar hitFraction) {
+        constexpr btScalar overlap = 0.5f; // metres
+        hits_.m_hitFraction = hitFraction;
+        while (walked_ < upTo && walked_ < length_) {
+            const btScalar end = std::min(length_, std::max(upTo, walked_ + stretch_));
+            const btScalar a = std::max(btScalar(0), walked_ - overlap) / length_;
+            const btScalar b = end >= length_ ? btScalar(1) : (end + overlap) / length_;
+            field_.performRaycast(&hits_, fromLocal_.lerp(endLocal_, a),
+                                  b >= 1 ? endLocal_ : fromLocal_.lerp(endLocal_, b));
+            walked_ = end;
+            stretch_ *= 2;
+        }
+    }
+
+private:
+    int order_;
+    const btHeightfieldTerrainShape& field_;
+    btVector3 fromLocal_, endLocal_;
+    btScalar length_;
+    HeightFieldHits hits_;
+    btScalar walked_ = 0, stretch_ = 32.0f;
+};
+
+// The result of Bullet's btCollisionWorld::rayTest, for less. That test runs the narrow phase on every
+// object whose leaf the ray crosses, over the ray's whole length, in the order of the tree; a long ray
+// across a herd tests every animal on the way, even those behind the one it hits, and walks the ground
+// to its far side. Here the same objects are tested nearest first, and the search stops at the first one
+// that starts beyond the nearest hit. Bullet keeps the first of equally near hits in its order; so does
+// this: a hit as near as the nearest one so far replaces it when its object came earlier in the tree.
+void nearestAlong(btBroadphaseInterface& broadphase, std::vector<RayCandidate>& candidates,
+                  std::vector<HeightFieldWalk>& fields, const btVector3& from, const btVector3& to,
+                  RayCallback& cb) {
+    candidates.clear();
+    fields.clear();
+    RayCandidates collect(cb, from, to, candidates);
+    broadphase.rayTest(from, to, collect);
+    std::sort(candidates.begin(), candidates.end(), [](const RayCandidate& a, const RayCandidate& b) {
+        return a.entry < b.entry || (a.entry == b.entry && a.order < b.order);
+    });
+    btTransform rayFrom, rayTo;
+    rayFrom.setIdentity();
+    rayFrom.setOrigin(from);
+    rayTo.setIdentity();
+    rayTo.setOrigin(to);
+    const btScalar length = collect.m_lambda_max;
+    int winner = -1;
+    // Runs one test of the object at `order`, with the bar a hit must pass.
+    auto test = [&](int order, auto&& run) {
+        const btScalar kept = cb.m_closestHitFraction;
+        const bool earlier = cb.hasHit() && order < winner;
+        const btScalar bar = earlier ? std::nextafter(kept, btScalar(2)) : kept;
+        cb.m_closestHitFraction = bar;
+        const int before = cb.accepted;
+        run(bar);
+        if (cb.accepted != before)
+            winner = order;
+        else
+            cb.m_closestHitFraction = kept;
+    };
+    auto nearest = [&] { return cb.hasHit() ? cb.m_closestHitFraction * length : length; };
+    auto walkFields = [&](btScalar upTo) {
+        for (HeightFieldWalk& f : fields)
+            test(f.order(), [&](btScalar bar) { f.walkTo(std::min(upTo, nearest() + rayBoundsSlack), bar); });
+    };
+    for (const RayCandidate& c : candidates) {
+        walkFields(c.entry);
+        if (cb.hasHit() && c.entry > nearest() + rayBoundsSlack) break;
+        if (c.object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+            fields.emplace_back(c, from, to, length, cb);
+            continue;
+        }
+        test(c.order, [&](btScalar) {
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, c.object, c.object->getCollisionShape(),
+                                            c.object->getWorldTransform(), cb);
+        });
+    }
+    walkFields(length);
+}
 
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self;
@@ -385,6 +556,8 @@ struct PhysicsWorld::Bullet {
     PairFilter filter;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<const btCollisionObject*> touched; // scratch for character overlaps
+    std::vector<RayCandidate> rayCandidates;       // scratch for ray casts
+    std::vector<HeightFieldWalk> heightFields;
 
     Bullet() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -954,7 +1127,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RayHit& hi
     RayCallback cb(from, to, layerMask);
     // The default ray test against convex shapes is off by millimetres; the GJK cast is exact enough to aim.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    bt_->world.rayTest(from, to, cb);
+    nearestAlong(bt_->broadphase, bt_->rayCandidates, bt_->heightFields, from, to, cb);
     if (!cb.hasHit() || !cb.collider) return false;
     hit.collider = cb.collider;
     hit.object = &cb.collider->hitObject();
