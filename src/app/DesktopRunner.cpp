@@ -7,6 +7,7 @@
 #include "app/ScenarioScript.h"
 #include "content/GameMeshes.h"
 #include "content/GameSounds.h"
+#include "content/GameSprites.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
@@ -117,6 +118,7 @@ int DesktopRunner::run() {
         return HeadlessRunner::startFault;
     }
     GameMeshes::registerAll(renderer.meshes());
+    GameSprites::registerAll(renderer.sprites());
 
     Engine engine;
     // Kept here while a script plays, else handed to the input system.

@@ -8,6 +8,7 @@
 #include "platform/gles/UiRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 
 #include <epoxy/gl.h>
@@ -41,6 +42,11 @@ protected:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         ASSERT_TRUE(ui.init(test::testFontPath()));
+        using S = SpriteRegistry::Shape;
+        ui.sprites().add("ScopeOverlay", S::scope);
+        ui.sprites().add("Crosshair", S::crosshair);
+        ui.sprites().add("Panel", S::panel);
+        ui.sprites().add("Shootbtn", S::circle, 1);
 
         resize(W, H);
         hud = &canvas("HUD");
@@ -268,6 +274,24 @@ TEST_F(UiRendererTest, TheScopeOverlayIsBlackAroundAClearLens) {
     expectColour(at(160, 90), white);           // the aimed point stays visible
     expectColour(at(160 + 25, 90 + 25), white); // between the reticle lines
     EXPECT_LT(at(160 + 40, 90).r, 128);         // on the reticle
+}
+
+TEST_F(UiRendererTest, ASpriteDrawsTheShapeItsIdIsRegisteredWithNotOneItsNameSuggests) {
+    Image& img = image(*hud, {160, 90}, {W, H}, white, "ScopeLikeName");
+    render();
+    EXPECT_EQ(count(0, 0, W, H, lit), W * H); // unknown: a plain rectangle
+
+    ui.sprites().add("ScopeLikeName", SpriteRegistry::Shape::scope);
+    render(white);
+    expectColour(at(1, 1), black);
+    expectColour(at(160, 90), white);
+
+    img.sprite = "Lens";
+    render();
+    EXPECT_EQ(count(0, 0, W, H, lit), W * H);
+    ui.sprites().add("Lens", SpriteRegistry::Shape::scope);
+    render(white);
+    expectColour(at(W - 2, H - 2), black);
 }
 
 TEST_F(UiRendererTest, TheCrosshairDrawsInItsColourAroundAGap) {

@@ -441,6 +441,10 @@ MeshRegistry& GlRenderer::meshes() {
     return s_->registry;
 }
 
+SpriteRegistry& GlRenderer::sprites() {
+    return s_->ui.sprites();
+}
+
 bool GlRenderer::init(const std::string& fontPath) {
     std::string error;
     if (!s_->world.build(worldVertex, worldFragment, error)) {

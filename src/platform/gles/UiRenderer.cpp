@@ -5,13 +5,14 @@
 #include "platform/gles/FontAtlas.h"
 #include "platform/gles/GlProgram.h"
 #include "platform/gles/GlTextures.h"
-#include "platform/gles/SpriteLibrary.h"
 #include "platform/gles/UiBatch.h"
+#include "platform/gles/UiShape.h"
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 
 #include <epoxy/gl.h>
@@ -255,6 +256,7 @@ struct UiRenderer::State {
     GLuint fontTexture = 0;
     FontAtlas font;
     UiBatch batch;
+    SpriteRegistry sprites;
     std::vector<FontAtlas::PlacedGlyph> glyphs; // reused every frame
     Vec2 pixelsPerUnit{1.0f};                   // framebuffer pixels per screen pixel of the layout
     int drawCalls = 0;
@@ -284,13 +286,13 @@ struct UiRenderer::State {
         unsigned texture = 0;
         GlTextures::Entry shared = image.sprite.empty() ? GlTextures::Entry{} : GlTextures::get(image.sprite);
         if (shared.id) {
-            style.shape = static_cast<float>(SpriteLibrary::Shape::texture);
+            style.shape = static_cast<float>(UiShape::texture);
             texture = shared.id;
             if (image.preserveAspect) keepAspect(corners, shared.size);
         } else {
-            SpriteLibrary::Sprite sprite = SpriteLibrary::lookup(image.sprite);
-            style.shape = static_cast<float>(sprite.shape);
-            style.variant = sprite.variant;
+            const SpriteRegistry::Sprite sprite = sprites.lookup(image.sprite);
+            style.shape = static_cast<float>(uiShapeOf(sprite.shape));
+            style.variant = static_cast<float>(sprite.variant);
         }
         if (image.type == Image::Type::filled) {
             style.fillMethod = static_cast<float>(static_cast<int>(image.fillMethod) + 1);
@@ -332,7 +334,7 @@ struct UiRenderer::State {
         Vec2 across = (c[3] - c[0]) / box.width, up = (c[1] - c[0]) / box.height;
         auto at = [&](float x, float y) { return c[0] + across * x + up * y; };
         UiBatch::Style style;
-        style.shape = static_cast<float>(SpriteLibrary::Shape::glyph);
+        style.shape = static_cast<float>(UiShape::glyph);
         for (const auto& g : glyphs)
             batch.add({at(g.x0, g.y0), at(g.x0, g.y1), at(g.x1, g.y1), at(g.x1, g.y0)}, {g.u0, g.v1},
                       {g.u1, g.v0}, color, style, fontTexture);
@@ -414,6 +416,10 @@ bool UiRenderer::init(const std::string& fontPath) {
     }
     s.ready = true;
     return true;
+}
+
+SpriteRegistry& UiRenderer::sprites() {
+    return s_->sprites;
 }
 
 int UiRenderer::drawCalls() const {

@@ -1,0 +1,47 @@
+#include "content/GameSprites.h"
+
+#include "platform/ui/SpriteRegistry.h"
+
+namespace zeph {
+
+namespace {
+
+// Variants of the shapes the game uses.
+constexpr int pauseSign = 1;    // button
+constexpr int touchControl = 1; // circle
+constexpr int mapMarker = 2;    // circle
+constexpr int pointsRight = 0, pointsLeft = 1;
+
+} // namespace
+
+void GameSprites::registerAll(SpriteRegistry& registry) {
+    using S = SpriteRegistry::Shape;
+
+    for (const char* panel : {"Panel", "Toast", "Loading"})
+        registry.add(panel, S::panel);
+    for (const char* button :
+         {"StartButton", "ResumeButton", "HomeButton", "NextButton", "OutcomeHomeButton", "WatchVideoButton",
+          "MoreGamesButton", "ShareButton", "InfraredButton", "RechargeButton", "HelpClose", "WaveHelpOk"})
+        registry.add(button, S::button);
+    registry.add("PauseButton", S::button, pauseSign);
+    for (const char* control :
+         {"Shootbtn", "Zoombtn", "Jumpbtn", "Crouchbtn", "JoystickBackground", "JoystickKnob"})
+        registry.add(control, S::circle, touchControl);
+    registry.add("MapIconAnimal", S::circle, mapMarker);
+    registry.add("LeftArrow", S::arrow, pointsLeft);
+    registry.add("RightArrow", S::arrow, pointsRight);
+    registry.add("HintArrow", S::arrow, pointsRight);
+
+    registry.add("Crosshair", S::crosshair);
+    registry.add("ScopeOverlay", S::scope);
+    registry.add("HealthFill", S::health);
+    registry.add("Bloodlevel1", S::blood, 1);
+    registry.add("Bloodlevel2", S::blood, 2);
+    registry.add("Bloodlevel3", S::blood, 3);
+    registry.add("InfraredRing", S::ring);
+    registry.add("AlertIcon", S::icon);
+    registry.add("WavePatch", S::banner);
+    registry.add("MiniMap", S::plain);
+}
+
+} // namespace zeph

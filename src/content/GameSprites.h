@@ -1,0 +1,21 @@
+#pragma once
+// The game's interface sprites: registerAll() gives every sprite id the scenes set on their images a shape
+// the interface draws:
+//   "Panel", "Toast", "Loading"          panels (backdrops, toasts, the loading cover)
+//   "StartButton", "ResumeButton", ...   buttons; "PauseButton" shows a pause sign
+//   "Shootbtn", "Zoombtn", "Jumpbtn", "Crouchbtn", "JoystickBackground", "JoystickKnob"
+//                                        see-through touch controls
+//   "LeftArrow", "RightArrow", "HintArrow"   arrows pointing their way
+//   "Crosshair", "ScopeOverlay", "HealthFill", "Bloodlevel1".."Bloodlevel3" (light to heavy)
+//   "InfraredRing", "AlertIcon", "WavePatch", "MapIconAnimal"
+//   "MiniMap"                            plain until its camera's picture arrives
+namespace zeph {
+
+class SpriteRegistry;
+
+class GameSprites {
+public:
+    static void registerAll(SpriteRegistry& registry);
+};
+
+} // namespace zeph
