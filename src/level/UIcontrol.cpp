@@ -52,7 +52,8 @@ UIcontrol::UIcontrol() {
 
 void UIcontrol::awake() {
     Obj = this;
-    coinsSubscription_ = OnCoinsChanged.subscribe([this](int) { UpdateCoinsText(); });
+    // Ends with the HUD: a coin credit after the level scene went never reaches it.
+    OnCoinsChanged.subscribe(*this, [this](int) { UpdateCoinsText(); });
     Noofenemieskilled = 0;
     CheckCrouch = false;
     Enableshoot = false;
@@ -90,8 +91,6 @@ void UIcontrol::update() {
 
 void UIcontrol::onDestroy() {
     if (Obj == this) Obj = nullptr;
-    OnCoinsChanged.unsubscribe(coinsSubscription_);
-    coinsSubscription_ = 0;
 }
 
 void UIcontrol::references(RefList& refs) {

@@ -197,8 +197,6 @@ private:
     bool outcomeAlreadyShown(const char* asked) const;
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
-
-    CoinsChanged::Token coinsSubscription_ = 0; // to OnCoinsChanged, from awake to onDestroy
 };
 
 } // namespace zeph

@@ -67,7 +67,7 @@ void playercontroller::awake() {
         Assignweapondamagevalue = WeaponDamagevalues[static_cast<std::size_t>(gun)];
     else if (!WeaponDamagevalues.empty())
         Log::warning("playercontroller: no weapon damage for gun " + std::to_string(gun));
-    onplayerdamage.subscribe([this](float damage) { DamagePlayer(damage); });
+    onplayerdamage.subscribe(*this, [this](float damage) { DamagePlayer(damage); });
 }
 
 void playercontroller::onDestroy() {
