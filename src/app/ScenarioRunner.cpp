@@ -236,7 +236,11 @@ void ScenarioRunner::aimAtNearest(Engine& engine, bool targetsOnly, const std::s
     if (!part)
         throw ScenarioError(std::string("the nearest ") + which + " (" + ScenarioQueries::pathOf(body) +
                             ") has no part \"" + zone + "\"");
-    aimAt(part->transform().position(), "\"" + ScenarioQueries::pathOf(*part) + "\"");
+    // Appended, not added: GCC 12 takes "\"" + text for an overlapping copy (a -Wrestrict false alarm).
+    std::string what = "\"";
+    what += ScenarioQueries::pathOf(*part);
+    what += '"';
+    aimAt(part->transform().position(), what);
 }
 
 void ScenarioRunner::aimAt(const Vec3& target, const std::string& what) {
