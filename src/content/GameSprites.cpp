@@ -19,9 +19,9 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
 
     for (const char* panel : {"Panel", "Toast", "Loading"})
         registry.add(panel, S::panel);
-    for (const char* button :
-         {"StartButton", "ResumeButton", "HomeButton", "NextButton", "OutcomeHomeButton", "WatchVideoButton",
-          "MoreGamesButton", "ShareButton", "InfraredButton", "RechargeButton", "HelpClose", "WaveHelpOk"})
+    for (const char* button : {"StartButton", "ResumeButton", "HomeButton", "NextButton", "OutcomeHomeButton",
+                               "WatchVideoButton", "MoreGamesButton", "ShareButton", "InfraredButton",
+                               "RechargeButton", "HelpClose", "WaveHelpOk", "PlayButton"})
         registry.add(button, S::button);
     registry.add("PauseButton", S::button, pauseSign);
     for (const char* control :

@@ -15,7 +15,7 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
     return {
         // Kept for the menus: the loading scene comes first and the menu second.
         {"loading", [](Engine& e) { buildPlaceholderScene(e, "loading"); }},
-        {"MainMenu", [](Engine& e) { buildPlaceholderScene(e, "MainMenu"); }},
+        {"MainMenu", [data](Engine& e) { buildMenuStandIn(e, *data); }},
         {"Ingame_Forest", level("forest")},
         {"Ingame_Snow", level("snow")},
         {"Ingame_Desert", level("desert")},
