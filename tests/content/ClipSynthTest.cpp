@@ -48,54 +48,14 @@ float crossingsPerSecond(const std::vector<float>& s, std::size_t from, std::siz
     return static_cast<float>(n) * rate / static_cast<float>(to - from);
 }
 
-struct GameClip {
-    const char* name;
-    float length;
-};
-
-// The clips the scenes set up, with the lengths they give them, and the animals' cries by their names.
-const GameClip gameClips[] = {
-    {"Ambience", 30.0f},
-    {"BoltReady", 0.6f},
-    {"BulletImpact", 0.8f},
-    {"BulletWhoosh", 1.5f},
-    {"CaseTink1", 0.2f},
-    {"CaseTink2", 0.25f},
-    {"Crouch", 0.4f},
-    {"DryClick", 0.15f},
-    {"Hurt1", 0.6f},
-    {"Hurt2", 0.7f},
-    {"Landing", 0.4f},
-    {"LevelComplete", 2.5f},
-    {"LevelFail", 2.5f},
-    {"Reload", 2.0f},
-    {"RifleShot", 1.4f},
-    {"ScopeOff", 0.3f},
-    {"ScopeOn", 0.3f},
-    {"StandUp", 0.4f},
-    {"Step1", 0.3f},
-    {"Step2", 0.3f},
-    {"Step3", 0.35f},
-    {"Whitetail deer", 1.5f},
-    {"Grey wolf", 1.5f},
-    {"Wild boar", 1.5f},
-    {"Brown bear", 1.5f},
-    {"Eagle", 1.5f},
-    {"Shiras moose", 1.5f},
-    {"Ambience snow", 30.0f},
-    {"Ambience desert", 30.0f},
-    {"Ambience forest", 30.0f},
-    {"ButtonClick", 0.08f},
-    {"Music", 16.0f},
-};
-
 TEST(ClipSynthTest, EveryGameClipIsAudibleAndExactlyAsLongAsTheGameSays) {
     ClipSynth synth;
-    for (const GameClip& c : gameClips) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(ClipSynth::knows(c.name));
-        const std::vector<float> s = synth.synthesize(c.name, c.length);
-        ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(c.length * rate)));
+    // Every clip the game makes ahead; the scene content test checks that the scenes ask for no other.
+    for (const auto& [name, length] : ClipSynth::gameClips()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ClipSynth::knows(name));
+        const std::vector<float> s = synth.synthesize(name, length);
+        ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(length * rate)));
         const Stats all = stats(s);
         EXPECT_TRUE(all.finite);
         EXPECT_LE(all.peak, 1.0f);
