@@ -236,7 +236,10 @@ void ScenarioRunner::aimAtNearest(Engine& engine, bool targetsOnly, const std::s
     if (!part)
         throw ScenarioError(std::string("the nearest ") + which + " (" + ScenarioQueries::pathOf(body) +
                             ") has no part \"" + zone + "\"");
-    aimAt(part->transform().position(), "\"" + ScenarioQueries::pathOf(*part) + "\"");
+    std::string what = ScenarioQueries::pathOf(*part);
+    what.insert(0, 1, '"');
+    what += '"';
+    aimAt(part->transform().position(), what);
 }
 
 void ScenarioRunner::aimAt(const Vec3& target, const std::string& what) {

@@ -131,6 +131,12 @@ void Animator::onDisable() {
 
 void Animator::enterEntryState() {
     entered_ = graph;
+    // The history and the graph's triggers get their room now, so that a running animator allocates nothing
+    // when it enters a state or a trigger is first set.
+    history_.reserve(historyLimit);
+    if (graph)
+        for (const AnimatorTransition& t : graph->transitions)
+            if (!t.trigger.empty()) triggers_.try_emplace(t.trigger, false);
     state_.clear();
     stateTime_ = 0.0f;
     if (graph && !graph->states.empty()) enter(graph->states.front().name);

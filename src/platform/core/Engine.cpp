@@ -308,10 +308,12 @@ void Engine::settleNow() {
 void Engine::flushLifecycle() {
     while (lifecycleHold_ == 0 && !pendingLifecycle_.empty()) {
         ++lifecycleHold_;
-        std::vector<SceneObject*> touchedObjects;
-        touchedObjects.swap(pendingLifecycle_);
-        for (auto* o : touchedObjects)
+        // Swapped with a kept list, so that neither list gives up its capacity.
+        lifecycleBatch_.clear();
+        lifecycleBatch_.swap(pendingLifecycle_);
+        for (auto* o : lifecycleBatch_)
             if (o->isAlive()) refreshLifecycle(*o);
+        lifecycleBatch_.clear();
         --lifecycleHold_;
     }
 }
@@ -339,9 +341,14 @@ void Engine::goLive(SceneObject& o) {
         else if (!b.enabled_ && b.live_)
             behaviourDead(b); // switched off while the lifecycle was held
     }
-    auto children = o.children_;
-    for (auto* c : children)
+    const std::size_t first = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t end = walkStack_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* c = walkStack_[i];
         if (o.live_ && c->parent_ == &o) goLive(*c);
+    }
+    walkStack_.resize(first);
 }
 
 void Engine::goDead(SceneObject& o) {
@@ -351,9 +358,14 @@ void Engine::goDead(SceneObject& o) {
         if (b->live_) behaviourDead(*b);
         stopRoutines(*b);
     }
-    auto children = o.children_;
-    for (auto* c : children)
+    const std::size_t first = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t end = walkStack_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* c = walkStack_[i];
         if (c->parent_ == &o) goDead(*c);
+    }
+    walkStack_.resize(first);
 }
 
 void Engine::awaken(Behaviour& b) {

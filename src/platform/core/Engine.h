@@ -312,6 +312,10 @@ private:
     int structureHold_ = 0;
     bool settling_ = false;
     std::vector<SceneObject*> pendingLifecycle_;
+    std::vector<SceneObject*> lifecycleBatch_; // the round of pendingLifecycle_ being applied
+    // The children each lifecycle walk visits, as they were when it reached them: a callback may add or
+    // remove children. Nested walks stack theirs above; kept between frames so a walk allocates nothing.
+    std::vector<SceneObject*> walkStack_;
     bool liveDirty_ = false;          // a behaviour left the frame phases
     bool objectsDirty_ = false;       // an object was destroyed
     std::size_t disabledInLists_ = 0; // behaviours disabled since the lists were last compacted
