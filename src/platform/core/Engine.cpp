@@ -69,6 +69,7 @@ Engine::Engine() {
     current = this;
     live_.reserve(1024);
     pendingStart_.reserve(256);
+    starting_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -416,13 +417,16 @@ void Engine::mergeAdded() {
 
 void Engine::runStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Behaviour*> starting;
-    starting.swap(pendingStart_);
-    for (auto* b : starting) {
+    // Swapped with a kept list, so that neither list gives up its capacity. Starts made by these starts
+    // wait in pendingStart_ for the next frame.
+    starting_.clear();
+    starting_.swap(pendingStart_);
+    for (auto* b : starting_) {
         if (b->started_ || !b->live_ || b->destroyed_) continue;
         b->started_ = true;
         guarded(*b, "start", [&] { b->start(); });
     }
+    starting_.clear();
 }
 
 void Engine::runFixedSteps() {

@@ -303,6 +303,7 @@ private:
     std::vector<Behaviour*> live_;      // behaviours that take part in the frame phases
     std::vector<Behaviour*> liveAdded_; // enabled this frame; join from the next one
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> starting_; // the starts of this frame, being run
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;
     // The deferral rule: lifecycleHold_ counts builds, lifecycle walks and lifecycle callbacks (activation
