@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHRALLO_TESTS=OFF -DZEPHRALLO_BENCH=ON >/dev/null
-cmake --build "$root/build/release" --target zephrallo
+cmake --build "$root/build/release" --target zephrallo zephrallo_navmesh
 game="$root/build/release/zephrallo"
 if [ "$#" -gt 0 ]; then
     exec "$game" "$@"

@@ -119,6 +119,19 @@ GameFiles::Search GameFiles::findFont(const fs::path& binaryDir) {
     return s;
 }
 
+GameFiles::Search GameFiles::findNavmeshCache(const fs::path& binaryDir) {
+    Search s;
+    if (binaryDir.empty()) return s;
+    for (const fs::path& dir : {binaryDir / "navmesh", shareDir(binaryDir) / "navmesh"}) {
+        s.tried.push_back(dir.string());
+        if (isFolder(dir)) {
+            s.found = dir.string();
+            break;
+        }
+    }
+    return s;
+}
+
 int GameFiles::loadCatalog(const std::string& flag, GameCatalog& out, std::FILE* err) {
     Search assets = findAssets(flag, binaryDir());
     if (assets.found.empty()) {

@@ -16,6 +16,10 @@
 //   2. the font folders of the desktop: $XDG_DATA_HOME/fonts (else ~/.local/share/fonts), ~/.fonts, and
 //      <dir>/fonts for each dir of $XDG_DATA_DIRS (else /usr/local/share and /usr/share); in each, under
 //      truetype/dejavu/ (Debian's fonts-dejavu-core), dejavu/, TTF/ or at the top.
+// The navigation tiles baked at build time (`zephrallo bake-navmesh`), the first folder of:
+//   1. <bindir>/navmesh                     (the build writes them there)
+//   2. <bindir>/../share/zephrallo/navmesh  (installed with the data)
+// None is no fault: every level then bakes its own on its first load.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +45,7 @@ public:
     // `flag` is --assets (empty: not given).
     static Search findAssets(const std::string& flag, const std::filesystem::path& binaryDir);
     static Search findFont(const std::filesystem::path& binaryDir);
+    static Search findNavmeshCache(const std::filesystem::path& binaryDir);
 
     // Finds the assets folder and loads the whole catalogue from it into `out`. On a refusal it prints
     // every error (file, level, field) to `err` and returns the exit code 1; 0 when the data loaded.

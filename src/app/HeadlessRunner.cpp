@@ -1,6 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/DemoHunter.h"
+#include "app/GameFiles.h"
 #include "app/PlayReporter.h"
 #include "app/ScenarioError.h"
 #include "app/ScenarioRunner.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
 #include "scenes/LevelData.h"
@@ -98,6 +100,10 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     }
     PreferenceStore::installGlobal(
         std::make_unique<PreferenceStore>((std::filesystem::path(dir) / "preferences.sqlite3").string()));
+    // Baked navigation tiles: those that came with the game first, then the ones this player's earlier
+    // loads saved.
+    NavMesh::shippedCacheFolder = GameFiles::findNavmeshCache(GameFiles::binaryDir()).found;
+    NavMesh::cacheFolder = (std::filesystem::path(dir) / "navmesh-cache").string();
     Random::seed(options.seed);
 
     SceneSettings settings;

@@ -43,6 +43,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");
     check->add_option("DIR", o.checkLevelsDir,
                       "assets folder (default: the game's own, found as --assets says)");
+    auto* bake = app.add_subcommand("bake-navmesh", "bake the navigation tiles of every shipped level into "
+                                                    "DIR (as the build does) and exit");
+    bake->add_option("DIR", o.bakeNavmeshDir, "folder for the tile files")->required();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -53,6 +56,7 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     o.levelChosen = level->count() > 0;
     o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();
+    o.bakeNavmesh = bake->parsed();
     return true;
 }
 

@@ -22,6 +22,8 @@ struct Options {
     bool quiet = false;         // leave out the game's log lines
     bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit
     std::string checkLevelsDir; // empty: the game's own assets
+    bool bakeNavmesh = false;   // `bake-navmesh DIR`: save the shipped levels' navigation tiles and exit
+    std::string bakeNavmeshDir;
     // The window.
     bool fullscreen = false;
     std::string screenshot;       // save the window as this PNG after `screenshotAfter` seconds, then exit

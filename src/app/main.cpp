@@ -1,3 +1,4 @@
+#include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
 #include "app/DesktopRunner.h"
 #include "app/GameFiles.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     // The data is read and checked before anything is built: refused data stops the game here.
     zeph::GameCatalog catalog;
     if (int fault = zeph::GameFiles::loadCatalog(options.assets, catalog, stderr)) return fault;
+    if (options.bakeNavmesh) {
+        zeph::Log::setEcho(false);
+        return zeph::bakeNavmeshCommand(catalog, options.bakeNavmeshDir, stdout);
+    }
     if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
     return zeph::DesktopRunner(options, catalog).run();
 }

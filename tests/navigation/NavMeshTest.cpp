@@ -352,6 +352,63 @@ TEST_F(NavCacheFolder, ANewProcessReadsTheTilesFromTheFile) {
     EXPECT_TRUE(Log::contains("tiles read from the cache"));
 }
 
+// Tiles baked when the game was built: read before the player's own folder, never written.
+class ShippedCacheFolder : public NavCacheFolder {
+protected:
+    void SetUp() override {
+        NavCacheFolder::SetUp(); // bakes into `folder`, which becomes the shipped one
+        shipped = folder.string() + "-shipped";
+        std::filesystem::remove_all(shipped);
+        std::filesystem::rename(folder, shipped);
+        NavMesh::shippedCacheFolder = shipped.string();
+    }
+    void TearDown() override {
+        NavMesh::shippedCacheFolder.clear();
+        std::filesystem::remove_all(shipped);
+        NavCacheFolder::TearDown();
+    }
+    std::filesystem::path shipped;
+};
+
+TEST_F(ShippedCacheFolder, IsReadFirstAndLeftAsItWas) {
+    const int polygons = nav().polygonCount();
+    const std::vector<Vec3> path = nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0));
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::disk);
+    EXPECT_TRUE(Log::contains("tiles read from the cache"));
+    EXPECT_EQ(nav().polygonCount(), polygons);
+    EXPECT_EQ(nav().findPath(Vec3(-8, 0, 0), Vec3(8, 0, 0)), path);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is written to the player's folder";
+}
+
+TEST_F(ShippedCacheFolder, TilesOfOtherInputsAreNotUsed) {
+    const auto shippedFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(shipped))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    const std::vector<std::string> before = shippedFiles();
+    ASSERT_EQ(before.size(), 1u);
+    // The rock has moved since the game was built.
+    engine.find("Rock")->transform().setPosition(Vec3(5.0f, 1.0f, 5.0f));
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    Vec3 out;
+    EXPECT_TRUE(nav().samplePosition(Vec3(0.0f, 0.5f, 0.0f), 1.0f, out)) << "where the rock stood is open";
+    EXPECT_FALSE(nav().samplePosition(Vec3(5.0f, 1.0f, 5.0f), 0.5f, out)) << "where it stands is not";
+    EXPECT_FALSE(file().empty()) << "the new bake goes to the player's folder";
+    EXPECT_EQ(shippedFiles(), before);
+
+    // A shipped file under the new digest's name that holds the old tiles is refused, not used.
+    std::filesystem::copy_file(shipped / before.front(), shipped / file().filename());
+    std::filesystem::remove(file());
+    bakeAfresh();
+    EXPECT_EQ(nav().lastBakeSource(), NavMesh::BakeSource::baked);
+    EXPECT_TRUE(nav().samplePosition(Vec3(0.0f, 0.5f, 0.0f), 1.0f, out));
+    EXPECT_FALSE(file().empty());
+}
+
 struct Damage {
     const char* what;
     void (*apply)(std::string& bytes);

@@ -185,6 +185,25 @@ TEST_F(ScenarioEndToEnd, TheLevelOptionIsTheScenesLevelValue) {
     EXPECT_EQ(one.code, 0) << one.err;
 }
 
+TEST_F(ScenarioEndToEnd, ASecondRunReadsItsNavigationTilesFromTheDataFolderAndPlaysTheSame) {
+    // A seed of its own gives obstacles that no tiles baked with the game match: the first run bakes.
+    auto run = [&] {
+        return zeph::test::runGame({ZEPHRALLO_BINARY, "--headless", "--scene", "TestLevel", "--seed", "7",
+                                    "--seconds", "20", "--data-dir", (dir_ / "data").string()},
+                                   dir_);
+    };
+    const GameRun first = run();
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(first.saidErr("navmesh baked in")) << first.err;
+    EXPECT_FALSE(first.saidErr("tiles read from the cache")) << first.err;
+    EXPECT_FALSE(fs::is_empty(dir_ / "data" / "navmesh-cache")) << "the bake is saved in the data folder";
+
+    const GameRun second = run();
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_TRUE(second.saidErr("tiles read from the cache")) << second.err;
+    EXPECT_EQ(second.out, first.out) << "every shot, kill and flight as before";
+}
+
 // ---- levels started as the menu starts them ----
 
 TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithTheMenusValues) {

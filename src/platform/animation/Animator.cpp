@@ -39,14 +39,21 @@ Animator::Animator(const Animator& other)
       applyRootMotion(other.applyRootMotion) {}
 
 void Animator::setTrigger(const std::string& name) {
-    triggers_[name] = true;
+    bool& set = triggers_[name];
+    if (!set) ++triggersSet_;
+    set = true;
 }
 // A trigger once set keeps its entry, cleared rather than erased, so that setting it again in a later
 // frame allocates nothing: animals fire the same few triggers all the time.
 void Animator::resetTrigger(const std::string& name) {
-    if (auto it = triggers_.find(name); it != triggers_.end()) it->second = false;
+    if (auto it = triggers_.find(name); it != triggers_.end() && it->second) {
+        it->second = false;
+        --triggersSet_;
+    }
 }
 bool Animator::isTriggerSet(const std::string& name) const {
+    // Most steps of most animators have no trigger set: no need to look each one up.
+    if (triggersSet_ == 0) return false;
     auto it = triggers_.find(name);
     return it != triggers_.end() && it->second;
 }
@@ -131,6 +138,12 @@ void Animator::onDisable() {
 
 void Animator::enterEntryState() {
     entered_ = graph;
+    // The history and the graph's triggers get their room now, so that a running animator allocates nothing
+    // when it enters a state or a trigger is first set.
+    history_.reserve(historyLimit);
+    if (graph)
+        for (const AnimatorTransition& t : graph->transitions)
+            if (!t.trigger.empty()) triggers_.try_emplace(t.trigger, false);
     state_.clear();
     stateTime_ = 0.0f;
     if (graph && !graph->states.empty()) enter(graph->states.front().name);

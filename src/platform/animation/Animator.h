@@ -104,6 +104,7 @@ private:
     bool conditionsHold(const AnimatorTransition& t) const;
 
     std::map<std::string, bool> triggers_;
+    int triggersSet_ = 0; // entries of triggers_ that are true
     std::map<std::string, bool> bools_;
     std::map<std::string, int> ints_;
     std::map<std::string, float> floats_;

@@ -69,6 +69,7 @@ Engine::Engine() {
     current = this;
     live_.reserve(1024);
     pendingStart_.reserve(256);
+    starting_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -308,10 +309,12 @@ void Engine::settleNow() {
 void Engine::flushLifecycle() {
     while (lifecycleHold_ == 0 && !pendingLifecycle_.empty()) {
         ++lifecycleHold_;
-        std::vector<SceneObject*> touchedObjects;
-        touchedObjects.swap(pendingLifecycle_);
-        for (auto* o : touchedObjects)
+        // Swapped with a kept list, so that neither list gives up its capacity.
+        lifecycleBatch_.clear();
+        lifecycleBatch_.swap(pendingLifecycle_);
+        for (auto* o : lifecycleBatch_)
             if (o->isAlive()) refreshLifecycle(*o);
+        lifecycleBatch_.clear();
         --lifecycleHold_;
     }
 }
@@ -339,9 +342,14 @@ void Engine::goLive(SceneObject& o) {
         else if (!b.enabled_ && b.live_)
             behaviourDead(b); // switched off while the lifecycle was held
     }
-    auto children = o.children_;
-    for (auto* c : children)
+    const std::size_t first = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t end = walkStack_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* c = walkStack_[i];
         if (o.live_ && c->parent_ == &o) goLive(*c);
+    }
+    walkStack_.resize(first);
 }
 
 void Engine::goDead(SceneObject& o) {
@@ -351,9 +359,14 @@ void Engine::goDead(SceneObject& o) {
         if (b->live_) behaviourDead(*b);
         stopRoutines(*b);
     }
-    auto children = o.children_;
-    for (auto* c : children)
+    const std::size_t first = walkStack_.size();
+    walkStack_.insert(walkStack_.end(), o.children_.begin(), o.children_.end());
+    const std::size_t end = walkStack_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        SceneObject* c = walkStack_[i];
         if (c->parent_ == &o) goDead(*c);
+    }
+    walkStack_.resize(first);
 }
 
 void Engine::awaken(Behaviour& b) {
@@ -404,13 +417,16 @@ void Engine::mergeAdded() {
 
 void Engine::runStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Behaviour*> starting;
-    starting.swap(pendingStart_);
-    for (auto* b : starting) {
+    // Swapped with a kept list, so that neither list gives up its capacity. Starts made by these starts
+    // wait in pendingStart_ for the next frame.
+    starting_.clear();
+    starting_.swap(pendingStart_);
+    for (auto* b : starting_) {
         if (b->started_ || !b->live_ || b->destroyed_) continue;
         b->started_ = true;
         guarded(*b, "start", [&] { b->start(); });
     }
+    starting_.clear();
 }
 
 void Engine::runFixedSteps() {

@@ -303,6 +303,7 @@ private:
     std::vector<Behaviour*> live_;      // behaviours that take part in the frame phases
     std::vector<Behaviour*> liveAdded_; // enabled this frame; join from the next one
     std::vector<Behaviour*> pendingStart_;
+    std::vector<Behaviour*> starting_; // the starts of this frame, being run
     std::vector<SceneObject*> pendingDestroy_;
     int buildDepth_ = 0;
     // The deferral rule: lifecycleHold_ counts builds, lifecycle walks and lifecycle callbacks (activation
@@ -312,6 +313,10 @@ private:
     int structureHold_ = 0;
     bool settling_ = false;
     std::vector<SceneObject*> pendingLifecycle_;
+    std::vector<SceneObject*> lifecycleBatch_; // the round of pendingLifecycle_ being applied
+    // The children each lifecycle walk visits, as they were when it reached them: a callback may add or
+    // remove children. Nested walks stack theirs above; kept between frames so a walk allocates nothing.
+    std::vector<SceneObject*> walkStack_;
     bool liveDirty_ = false;          // a behaviour left the frame phases
     bool objectsDirty_ = false;       // an object was destroyed
     std::size_t disabledInLists_ = 0; // behaviours disabled since the lists were last compacted

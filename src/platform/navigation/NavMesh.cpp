@@ -793,9 +793,10 @@ bool NavMesh::bake() {
     const std::uint64_t key = bakeKey(in, cfg, st);
     lastSource_ = BakeSource::memory;
     const KeptBake* kept = findInMemory(key);
-    if (!kept && !cacheFolder.empty()) {
+    for (const std::string* folder : {&shippedCacheFolder, &cacheFolder}) {
+        if (kept || folder->empty()) continue;
         KeptBake loaded;
-        if (loadFromDisk(cacheFolder, key, loaded)) {
+        if (loadFromDisk(*folder, key, loaded)) {
             kept = &keepInMemory(std::move(loaded));
             lastSource_ = BakeSource::disk;
         }

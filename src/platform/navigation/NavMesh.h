@@ -51,6 +51,9 @@ public:
     // Where baked tiles are saved between runs, one file per digest; empty: kept in memory only. A file
     // that does not hold together is baked again and written afresh.
     static inline std::string cacheFolder;
+    // Tiles baked when the game was built, read before `cacheFolder` and never written; empty: none. A
+    // level whose inputs have changed since finds no file under its digest there and bakes as before.
+    static inline std::string shippedCacheFolder;
     enum class BakeSource { baked, memory, disk };
     BakeSource lastBakeSource() const { return lastSource_; }
     // Forgets the tiles kept in memory (the files stay).
