@@ -9,9 +9,16 @@
 #include "level/Tutorial.h"
 #include "level/VictimBehaviour.h"
 #include "menu/LevelSelection.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/playercontroller.h"
@@ -25,6 +32,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <typeindex>
 
 namespace zeph::test {
 namespace {
@@ -647,6 +655,28 @@ TEST(SceneBuildList, ALevelSceneIsBuiltFromTheCatalogueTheListWasMadeWith) {
     EXPECT_EQ(LevelsController::_instance->levelDescription, "A description only this catalogue has.");
     ASSERT_FALSE(playercontroller::Obj->WeaponDamagevalues.empty());
     EXPECT_EQ(playercontroller::Obj->WeaponDamagevalues.front(), 7);
+}
+
+// ---- the systems of a level ----
+
+// The systems a level uses run in the order the engine declares, each at its own rank: one made without a
+// rank would run after all of them, wherever it was needed first.
+TEST(LevelSystems, RunInTheirDeclaredOrderEachWithARankOfItsOwn) {
+    MenuStart start(1);
+    const std::vector<std::type_index> declared = {
+        typeid(Input),           typeid(NavMesh),     typeid(PhysicsWorld), typeid(AudioSystem),
+        typeid(AnimationSystem), typeid(EventSystem), typeid(TweenSystem)};
+    EXPECT_NE(Engine::orderOf<Input>(), SystemOrder::unlisted);
+    for (SystemOrder o :
+         {Engine::orderOf<NavMesh>(), Engine::orderOf<PhysicsWorld>(), Engine::orderOf<AudioSystem>(),
+          Engine::orderOf<AnimationSystem>(), Engine::orderOf<EventSystem>(), Engine::orderOf<TweenSystem>()})
+        EXPECT_NE(o, SystemOrder::unlisted);
+    std::vector<std::type_index> running;
+    for (const EngineSystem* s : start.engine.systemsInOrder()) {
+        std::type_index t = typeid(*s);
+        if (std::find(declared.begin(), declared.end(), t) != declared.end()) running.push_back(t);
+    }
+    EXPECT_EQ(running, declared);
 }
 
 } // namespace
