@@ -370,12 +370,16 @@ void UIcontrol::LevelCompleteData() {
     const int reward = rewardFor(playedLevelIndex());
     write(Totalreward, std::to_string(reward));
     UpdateCoinsText();
+    // The reward and the unlock are kept together or not at all: a game killed between them must not leave
+    // the coins paid and the next level still locked.
+    PreferenceStore::Batch outcome(PreferenceStore::global());
     AddCoins(reward);
     Playothersoundsource(2);
     if (Ambiencesource) Ambiencesource->stop();
 
     const int selected = LevelSelection::levelNumber;
     GameEnum::levelCompleted(selected);
+    outcome.commit();
     Log::info("current level : " + std::to_string(selected) +
               " playerprefs level : " + std::to_string(GameEnum::currentLevel.get()));
     Log::info("current gun : " + std::to_string(UpgradeGuns::gunIndex) +

@@ -126,10 +126,10 @@ void playercontroller::chooseLevelAndGun() {
         activateAt(levels, currentLevel, "level");
         return;
     }
-    GameEnum::currentGun = currentGun - 1;
-    GameEnum::currentLevel = currentLevel - 1;
-    const int gun = GameEnum::currentGun;
-    const int level = GameEnum::currentLevel;
+    // Started on its own (a designer's or a test's run): play the scene's own gun and level, and keep them
+    // out of the saved progress, which belongs to the player and must never go down by a run like this.
+    const int gun = currentGun - 1;
+    const int level = currentLevel - 1;
     if (hud && hud->levelNumberText) hud->levelNumberText->text = "Level No : " + std::to_string(level);
     activateAt(Allguns, gun, "gun");
     activateAt(levels, level, "level");

@@ -6,9 +6,15 @@
 #include "menu/ToastManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/storage/SqliteConnection.h"
+#include "platform/storage/SqliteStatement.h"
 #include "platform/ui/Image.h"
+#include "state/AddCoins.h"
 #include "state/GameEnum.h"
+#include "storage/TempDir.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +167,72 @@ TEST(LevelComplete, ALevelWithoutAnEntryInTheRewardTablePaysNothingAndSaysSo) {
         EXPECT_EQ(Log::count("UIcontrol: no reward for level index " + std::to_string(c.level - 1)), 1);
         EXPECT_EQ(GameEnum::currentLevel.get(), 2) << "the level still counts as completed";
     }
+}
+
+// The player's store on disk under a level: what a second connection finds in the file is what a game
+// killed at that moment would find on its next start.
+struct SavedLevel {
+    TempDir dir;
+    std::string file = dir / "preferences.sqlite3";
+    std::optional<Level> level;
+
+    // `refuseUnlock`: every write of "currentlevel" fails inside SQLite, as a full disk would.
+    explicit SavedLevel(bool refuseUnlock = false) {
+        {
+            PreferenceStore seed(file);
+            seed.setInt(GameEnum::totalCoins, 50);
+        }
+        if (refuseUnlock) {
+            SqliteConnection db;
+            EXPECT_TRUE(db.open(file).ok());
+            EXPECT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = "
+                                "'currentlevel' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .ok());
+        }
+        level.emplace(1);
+        PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(file));
+    }
+    // -1: absent from the file.
+    int onDisk(const std::string& key) const {
+        SqliteConnection db;
+        if (!db.open(file, SqliteConnection::Access::readOnly).ok()) return -2;
+        SqliteStatement s;
+        if (!s.prepare(db, "SELECT int_value FROM preferences WHERE key = ?1").ok()) return -2;
+        s.bindText(1, key);
+        return s.step().row() ? static_cast<int>(s.columnInt(0)) : -1;
+    }
+    void complete() {
+        level->world.step(1.1f);
+        level->killAll();
+        level->world.step(5.6f);
+    }
+};
+
+TEST(LevelComplete, TheRewardAndTheUnlockReachTheFileTogether) {
+    SavedLevel saved;
+    int coinsOnDiskWhenPaid = 0;
+    auto paid =
+        OnCoinsChanged.subscribe([&](int) { coinsOnDiskWhenPaid = saved.onDisk(GameEnum::totalCoins); });
+    saved.complete();
+    OnCoinsChanged.unsubscribe(paid);
+
+    ASSERT_TRUE(saved.level->pageShown());
+    EXPECT_EQ(coinsOnDiskWhenPaid, 50) << "a game killed before the unlock must not find the reward paid";
+    EXPECT_EQ(saved.onDisk(GameEnum::totalCoins), 150);
+    EXPECT_EQ(saved.onDisk("currentlevel"), 2);
+    EXPECT_EQ(Log::count("TotalCoins::150"), 1);
+    EXPECT_EQ(Log::count("current level : 1 playerprefs level : 2"), 1);
+}
+
+TEST(LevelComplete, AnUnlockThatCannotBeSavedTakesTheRewardWithIt) {
+    SavedLevel saved(true);
+    saved.complete();
+
+    ASSERT_TRUE(saved.level->pageShown()) << "the page opens all the same";
+    EXPECT_EQ(saved.onDisk(GameEnum::totalCoins), 50);
+    EXPECT_EQ(saved.onDisk("currentlevel"), -1);
+    EXPECT_EQ(saved.level->coins(), 50);
+    EXPECT_FALSE(GameEnum::currentLevel.exists());
 }
 
 TEST(LevelFail, ThePageOpensOneAndAHalfSecondsAfterThePlayersDeathAndSavesNothing) {

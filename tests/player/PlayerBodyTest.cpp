@@ -94,12 +94,14 @@ protected:
     }
 };
 
-TEST_F(StartUp, ADirectStartSavesTheOneBasedSceneValuesAsIndices) {
+TEST_F(StartUp, ADirectStartPlaysTheOneBasedSceneValuesAsIndicesAndLeavesTheSavedOnesAlone) {
+    GameEnum::currentGun = 3;
+    GameEnum::currentLevel = 5;
     w.world.body->currentGun = 2;
     w.world.body->currentLevel = 3;
     w.frames(2);
-    EXPECT_EQ(GameEnum::currentGun.get(), 1);
-    EXPECT_EQ(GameEnum::currentLevel.get(), 2);
+    EXPECT_EQ(GameEnum::currentGun.get(), 3);
+    EXPECT_EQ(GameEnum::currentLevel.get(), 5) << "a run on its own never lowers the player's progress";
     EXPECT_EQ(w.world.hud->levelNumberText->text, "Level No : 2");
     expectActive(guns, 1);
     expectActive(levels, 2);

@@ -30,7 +30,7 @@ TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
         EXPECT_TRUE(gun->get<genericShooter>()) << gun->name;
     }
     EXPECT_EQ(genericShooter::myScript, body->Allguns[0]->get<genericShooter>());
-    EXPECT_EQ(GameEnum::currentGun.get(), 0) << "a direct start saves the gun index";
+    EXPECT_FALSE(GameEnum::currentGun.exists()) << "a direct start keeps its gun out of the saved state";
     EXPECT_EQ(body->WeaponDamagevalues, gunDamageValues(shippedCatalog()));
     EXPECT_TRUE(body->controller && body->controller.get() == body->object().get<CharacterController>());
 
@@ -45,8 +45,7 @@ TEST(WeaponRig, TheDemoLevelHoldsTheFirstGunReadyAndTheFinalBulletRigWaiting) {
     ASSERT_TRUE(hud);
     EXPECT_TRUE(hud->Crosshair && hud->Sniperscope && hud->Healthvalue && hud->Hiteffect);
     EXPECT_FALSE(hud->Sniperscope->enabled());
-    EXPECT_EQ(hud->levelNumberText->text, "Level No : 0")
-        << "the saved level index, as the direct start shows it";
+    EXPECT_EQ(hud->levelNumberText->text, "Level No : 0") << "the level index, as the direct start shows it";
     EXPECT_TRUE(hud->Allcontrols->activeSelf()) << "the level starts play without an intro";
     EXPECT_FALSE(Log::contains("exception"));
 }
@@ -64,7 +63,7 @@ TEST(WeaponRig, TheSceneGunNumberPicksTheGunInHand) {
     EXPECT_TRUE(body->Allguns[3]->activeSelf());
     EXPECT_FALSE(body->Allguns[0]->activeSelf());
     EXPECT_EQ(GenericShooter_Assault::myScript, body->Allguns[3]->get<GenericShooter_Assault>());
-    EXPECT_EQ(GameEnum::currentGun.get(), 3);
+    EXPECT_FALSE(GameEnum::currentGun.exists());
 }
 
 } // namespace

@@ -279,17 +279,17 @@ struct Shipped {
 
 const Shipped shippedScripts[] = {
     // the demo level through its HUD, one control at a time
-    {"demo_level_start", "the demo level as it starts", "outcome playing, coins 0, currentlevel 0"},
-    {"demo_look_around", "a look drag turns the view", "outcome playing, coins 0, currentlevel 0"},
-    {"demo_head_shot", "a head shot kills a target", "outcome playing, coins 0, currentlevel 0"},
-    {"demo_walk_with_stick", "the stick walks the player", "outcome playing, coins 0, currentlevel 0"},
-    {"demo_scope_in_and_out", "the scope zooms in and out", "outcome playing, coins 0, currentlevel 0"},
+    {"demo_level_start", "the demo level as it starts", "outcome playing, coins 0, currentlevel 1"},
+    {"demo_look_around", "a look drag turns the view", "outcome playing, coins 0, currentlevel 1"},
+    {"demo_head_shot", "a head shot kills a target", "outcome playing, coins 0, currentlevel 1"},
+    {"demo_walk_with_stick", "the stick walks the player", "outcome playing, coins 0, currentlevel 1"},
+    {"demo_scope_in_and_out", "the scope zooms in and out", "outcome playing, coins 0, currentlevel 1"},
     {"demo_empty_and_reload", "an emptied magazine reloads from the reserve",
-     "outcome playing, coins 0, currentlevel 0"},
+     "outcome playing, coins 0, currentlevel 1"},
     {"demo_final_bullet", "the last target falls to the final bullet and the level completes",
      "outcome complete, coins 150, currentlevel 1"},
     {"demo_crouch_and_jump", "jump while crouched stands up first",
-     "outcome playing, coins 0, currentlevel 0"},
+     "outcome playing, coins 0, currentlevel 1"},
     {"demo_side_steps", "the arrows side-step within reach", "outcome playing, coins 0, currentlevel 1"},
     // each kind of level to its outcome: a win pays the level's coins and opens the next, a loss nothing
     {"level01_complete", "level 1 through the tutorial", "outcome complete, coins 100, currentlevel 2"},

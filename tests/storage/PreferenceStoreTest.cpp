@@ -2,6 +2,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SqliteConnection.h"
+#include "platform/storage/SqliteStatement.h"
 #include "storage/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +352,88 @@ TEST_F(PreferenceStoreTest, GlobalServesMemoryUntilAStoreIsInstalled) {
     PreferenceStore::installGlobal(nullptr);
     EXPECT_FALSE(PreferenceStore::global().hasKey("totalCoins"));
     EXPECT_EQ(PreferenceStore(path).getInt("totalCoins"), 20);
+}
+
+// ---- batches ----
+
+// What another connection reads from the file: only what has been committed. -1 when the key is absent.
+int committedInt(const std::string& path, const std::string& key) {
+    SqliteConnection db;
+    if (!db.open(path, SqliteConnection::Access::readOnly).ok()) return -2;
+    SqliteStatement s;
+    if (!s.prepare(db, "SELECT int_value FROM preferences WHERE key = ?1").ok()) return -2;
+    s.bindText(1, key);
+    return s.step().row() ? static_cast<int>(s.columnInt(0)) : -1;
+}
+
+// Makes every later write of `key` fail inside SQLite, as a full disk or a damaged page would.
+void refuseWritesOf(const std::string& path, const std::string& key) {
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(path).ok());
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = '" + key +
+                        "' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .ok());
+}
+
+TEST_F(PreferenceStoreTest, ABatchReachesTheFileInOneCommitAndIsReadAtOnceMeanwhile) {
+    PreferenceStore store(path);
+    store.setInt("totalCoins", 50);
+    {
+        PreferenceStore::Batch batch(store);
+        store.setInt("totalCoins", 150);
+        EXPECT_EQ(store.getInt("totalCoins"), 150) << "the store reads its own writes";
+        EXPECT_EQ(committedInt(path, "totalCoins"), 50) << "nothing on disk between the writes";
+        store.setInt("currentlevel", 2);
+        EXPECT_EQ(committedInt(path, "currentlevel"), -1);
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(committedInt(path, "totalCoins"), 150);
+    EXPECT_EQ(committedInt(path, "currentlevel"), 2);
+}
+
+TEST_F(PreferenceStoreTest, ABatchKeepsNothingWhenAWriteFailsOrItEndsUncommitted) {
+    struct Case {
+        const char* label;
+        bool refuseSecond; // the second write fails inside SQLite
+        bool commit;
+    };
+    for (const Case c : {Case{"the second write fails", true, true}, Case{"never committed", false, false}}) {
+        SCOPED_TRACE(c.label);
+        test::TempDir own;
+        const std::string file = own / "prefs.db";
+        {
+            PreferenceStore seed(file);
+            seed.setInt("totalCoins", 50);
+        }
+        if (c.refuseSecond) refuseWritesOf(file, "currentlevel");
+        PreferenceStore store(file);
+        {
+            PreferenceStore::Batch batch(store);
+            store.setInt("totalCoins", 150);
+            store.setInt("currentlevel", 2);
+            if (c.commit) {
+                EXPECT_FALSE(batch.commit());
+            }
+        }
+        EXPECT_EQ(store.getInt("totalCoins"), 50);
+        EXPECT_FALSE(store.hasKey("currentlevel"));
+        EXPECT_EQ(committedInt(file, "totalCoins"), 50);
+        store.setInt("latestGunUnlocked", 3);
+        EXPECT_EQ(committedInt(file, "latestGunUnlocked"), 3) << "the store goes on as before";
+    }
+}
+
+TEST_F(PreferenceStoreTest, ABatchInsideABatchJoinsItAndTheOutermostCommits) {
+    PreferenceStore store(path);
+    PreferenceStore::Batch outer(store);
+    {
+        PreferenceStore::Batch inner(store);
+        store.setInt("totalCoins", 10);
+        EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(committedInt(path, "totalCoins"), -1);
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(committedInt(path, "totalCoins"), 10);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteConnection.h"
 #include "platform/storage/SqliteStatement.h"
+#include "platform/storage/SqliteTransaction.h"
 
 #include <chrono>
 #include <cstdint>
@@ -86,8 +87,10 @@ struct PreferenceDb {
     SqliteStatement remove;
     SqliteStatement removeAll;
     SqliteStatement list;
-    std::string failure;     // what went wrong while opening
-    bool persistent = false; // the values live in the file (not in memory)
+    std::string failure;                      // what went wrong while opening
+    bool persistent = false;                  // the values live in the file (not in memory)
+    std::unique_ptr<SqliteTransaction> batch; // the open batch's transaction, if any
+    bool batchFailed = false;                 // a write of the open batch was not stored
 
     bool usable() const { return db.isOpen() && select.isPrepared(); }
 
@@ -170,6 +173,7 @@ bool PreferenceDb::run(SqliteStatement& s, const std::string& what) {
     SqliteResult r = s.step();
     if (r.done()) return true;
     Log::error("[PreferenceStore] could not " + what + ": " + r.message());
+    if (batch) batchFailed = true;
     return false;
 }
 
@@ -305,6 +309,47 @@ std::vector<std::pair<std::string, std::string>> PreferenceStore::all() const {
         out.emplace_back(std::move(key), std::move(value));
     }
     return out;
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : store_(store) {
+    PreferenceDb& db = *store_.db_;
+    if (!db.usable() || db.batch) return;
+    // The write lock is taken here, so a busy file fails the batch before any write rather than between two.
+    auto t = std::make_unique<SqliteTransaction>(db.db, SqliteTransaction::Kind::immediate);
+    if (!t->began().ok()) {
+        Log::error("[PreferenceStore] could not begin a batch of writes: " + t->began().message());
+        return;
+    }
+    db.batch = std::move(t);
+    db.batchFailed = false;
+    outermost_ = true;
+}
+
+PreferenceStore::Batch::~Batch() {
+    if (!outermost_ || finished_) return;
+    PreferenceDb& db = *store_.db_;
+    db.batch.reset(); // rolls back
+    db.batchFailed = false;
+}
+
+bool PreferenceStore::Batch::commit() {
+    if (finished_) return false;
+    finished_ = true;
+    PreferenceDb& db = *store_.db_;
+    if (!outermost_) return !db.batch || !db.batchFailed;
+    std::unique_ptr<SqliteTransaction> t = std::move(db.batch);
+    const bool failed = db.batchFailed;
+    db.batchFailed = false;
+    if (!t) return false;
+    if (failed || !t->isOpen()) {
+        Log::error("[PreferenceStore] a write of a batch failed; none of the batch was kept");
+        return false; // t rolls back as it goes
+    }
+    if (SqliteResult r = t->commit(); !r.ok()) {
+        Log::error("[PreferenceStore] could not keep a batch of writes: " + r.message());
+        return false;
+    }
+    return true;
 }
 
 PreferenceStore& PreferenceStore::global() {

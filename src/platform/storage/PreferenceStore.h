@@ -41,6 +41,26 @@ public:
     // False when the file could not be used and the store keeps its values in memory only.
     bool isPersistent() const;
 
+    // Writes that belong together (a level's reward and its unlock): made while a batch is open, they reach
+    // the file in one commit, so a kill leaves all of them or none. Reads on this store see them at once.
+    // When a write in the batch fails, or the batch ends without commit(), none of them is kept. A batch
+    // made while another is open joins it; the outermost one commits. Keep the store alive while it lasts.
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // True when every write of the batch was kept (a joined batch leaves that to the outermost one).
+        bool commit();
+
+    private:
+        PreferenceStore& store_;
+        bool outermost_ = false;
+        bool finished_ = false;
+    };
+
     // The store the game uses: the one in the current engine's context (an engine is required). Until
     // one is installed, a fresh in-memory store serves, so each engine starts with an empty one.
     // Installing a store (or nullptr, to go back to a fresh in-memory one) ends the previous one: do not
