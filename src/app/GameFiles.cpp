@@ -136,14 +136,14 @@ int GameFiles::loadCatalog(const std::string& flag, GameCatalog& out, std::FILE*
     Search assets = findAssets(flag, binaryDir());
     if (assets.found.empty()) {
         std::fprintf(err, "no game data: no assets folder (%s)\n", assets.where().c_str());
-        return 1;
+        return unplayable;
     }
     std::vector<std::string> errors = loadGameCatalog(assets.found, out);
     if (errors.empty()) return 0;
     std::fprintf(err, "the game data in %s is refused:\n", assets.found.c_str());
     for (const auto& e : errors)
         std::fprintf(err, "%s\n", e.c_str());
-    return 1;
+    return unplayable;
 }
 
 std::string GameFiles::fontFile() {

@@ -47,8 +47,10 @@ public:
     static Search findFont(const std::filesystem::path& binaryDir);
     static Search findNavmeshCache(const std::filesystem::path& binaryDir);
 
-    // Finds the assets folder and loads the whole catalogue from it into `out`. On a refusal it prints
-    // every error (file, level, field) to `err` and returns the exit code 1; 0 when the data loaded.
+    // The exit code of a game that cannot be played, as for a script that cannot: 1 is a failed expectation.
+    static constexpr int unplayable = 2;
+    // Finds the assets folder and loads the whole catalogue from it into `out`. On a refusal (or no folder)
+    // it prints every error (file, level, field) to `err` and returns `unplayable`; 0 when the data loaded.
     static int loadCatalog(const std::string& flag, GameCatalog& out, std::FILE* err);
     // The font file for the window's interface, or empty (after a log line naming where it looked).
     static std::string fontFile();

@@ -42,7 +42,7 @@ int HeadlessRunner::run() {
     ScenarioScript script;
     if (int fault = loadScript(options_, script)) return fault;
     Engine engine;
-    if (setUp(engine, catalog_, options_, "headless") != 0) return ScenarioRunner::error;
+    if (int fault = setUp(engine, catalog_, options_, "headless")) return fault;
     return playScenario(engine, options_, script);
 }
 
@@ -58,6 +58,12 @@ int HeadlessRunner::loadScript(const Options& options, ScenarioScript& script) {
 
 int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& options, std::string& scene) {
     scene = options.scene;
+    // The slot is checked whatever plays: a direct scene start plays with the gun too.
+    const auto guns = static_cast<int>(catalog.guns.size());
+    if (options.gun < 1 || (guns > 0 && options.gun > guns)) {
+        std::fprintf(stderr, "--gun %d: no gun slot %d (slots 1 to %d)\n", options.gun, options.gun, guns);
+        return usageFault;
+    }
     if (!scene.empty() || !options.levelChosen) {
         if (scene.empty()) scene = demoScene;
         return 0;
@@ -71,14 +77,10 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
         std::fprintf(stderr, "no level %d%s\n", options.level, known.c_str());
         return usageFault;
     }
-    if (options.gun < 1 || (!catalog.guns.empty() && options.gun > static_cast<int>(catalog.guns.size()))) {
-        std::fprintf(stderr, "no gun %d (guns 1 to %zu)\n", options.gun, catalog.guns.size());
-        return usageFault;
-    }
     const ThemeData* theme = catalog.theme(level->theme);
     if (!theme) { // the catalogue checks this when it loads
         std::fprintf(stderr, "level %d has no theme \"%s\"\n", options.level, level->theme.c_str());
-        return startFault;
+        return usageFault;
     }
     scene = theme->scene;
     // What level selection and the gun shop leave behind when the player starts a level from the menu.
@@ -92,11 +94,21 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
                           const char* mode) {
     std::string scene;
     if (int fault = chooseScene(catalog, options, scene)) return fault;
+    // Every refusal comes before the data folder and the store are touched.
+    SceneSettings settings;
+    settings.testLevel.seed = options.seed;
+    settings.testLevel.level = options.level;
+    SceneSettings::gun = options.gun;
+    engine.setBuildList(sceneBuildList(catalog, settings));
+    if (engine.sceneIndexOf(scene) < 0) {
+        std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
+        return usageFault;
+    }
     if (!options.dataDir.empty()) Device::setDataDir(options.dataDir);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {
         std::fprintf(stderr, "no data folder could be made\n");
-        return startFault;
+        return usageFault;
     }
     PreferenceStore::installGlobal(
         std::make_unique<PreferenceStore>((std::filesystem::path(dir) / "preferences.sqlite3").string()));
@@ -106,15 +118,6 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     NavMesh::cacheFolder = (std::filesystem::path(dir) / "navmesh-cache").string();
     Random::seed(options.seed);
 
-    SceneSettings settings;
-    settings.testLevel.seed = options.seed;
-    settings.testLevel.level = options.level;
-    SceneSettings::gun = options.gun;
-    engine.setBuildList(sceneBuildList(catalog, settings));
-    if (engine.sceneIndexOf(scene) < 0) {
-        std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
-        return startFault;
-    }
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());
     engine.loadScene(scene);

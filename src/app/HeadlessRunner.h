@@ -20,12 +20,12 @@ public:
     // `catalog` is the loaded data the scenes are built from; it outlives the run.
     HeadlessRunner(Options options, const GameCatalog& catalog)
         : options_(std::move(options)), catalog_(catalog) {}
-    // The process exit code. The demo run: 0 when it finished, 1 when it could not start, 2 when the level
-    // or gun number names none. A scenario: 0 when every expectation held, 1 at the first that did not, 2
-    // when the script or the set-up is at fault.
+    // The process exit code. The demo run: 0 when it finished, 2 when it cannot be played (no such level,
+    // gun slot or scene, no data folder). A scenario: 0 when every expectation held, 1 at the first that did
+    // not, 2 when the script or the set-up is at fault.
     int run();
 
-    static constexpr int startFault = 1;
+    static constexpr int startFault = 1; // the window's: no display for a screenshot, no renderer
     static constexpr int usageFault = 2;
 
     // What the window's runner shares with this one.

@@ -2,7 +2,31 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
 namespace zeph {
+
+namespace {
+
+// A refused command line: one line on standard error, then the usage fault's exit code.
+bool refuse(int& exitCode, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    exitCode = 2;
+    return false;
+}
+
+// A finite number, the whole text of it; false for anything else (nan and inf included).
+bool finiteNumber(std::string_view text, double& value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+} // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App app{"Zephrallo, a first-person hunting game"};
@@ -24,19 +48,24 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* level = app.add_option("--level", o.level,
                                  "level number to play, in the scene of its theme unless --scene names one")
                       ->capture_default_str(); // the runner refuses a number that is no level
-    app.add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1) to play the level with")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    // The highest slot is the catalogue's to say; the runner refuses one beyond it.
+    auto* gun =
+        app.add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1) to play the level with")
+            ->capture_default_str();
     app.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
-    auto* seconds = app.add_option("--seconds", o.seconds,
+    // Read as text and checked below: a number check of its own would let nan through.
+    std::string secondsText = std::to_string(static_cast<int>(o.seconds));
+    auto* seconds = app.add_option("--seconds", secondsText,
                                    "longest play before the run stops (in a window: "
                                    "only when given)")
-                        ->check(CLI::PositiveNumber)
                         ->capture_default_str();
-    app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
-    app.add_option("--assets", o.assets,
-                   "folder of the game's data (default: beside the binary, else the installed share folder)");
-    app.add_option("--script", o.script, "play this scenario (one command a line) instead of the demo run");
+    auto* dataDir =
+        app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
+    auto* assets = app.add_option(
+        "--assets", o.assets,
+        "folder of the game's data (default: beside the binary, else the installed share folder)");
+    auto* script = app.add_option("--script", o.script,
+                                  "play this scenario (one command a line) instead of the demo run");
     app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
@@ -49,9 +78,29 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Help exits 0; a command line that does not parse is a usage fault, as an unknown level is.
-        exitCode = app.exit(e) == 0 ? 0 : 2;
-        return false;
+        // Help exits 0; a command line that does not parse is a usage fault, as an unknown level is, told in
+        // one line.
+        if (e.get_exit_code() == 0) {
+            exitCode = app.exit(e);
+            return false;
+        }
+        return refuse(exitCode, e.what());
+    }
+    // An empty name would quietly stand for the default (the player's own data folder, the demo run).
+    for (auto* named : {dataDir, assets, script})
+        if (named->count() > 0 && named->as<std::string>().empty())
+            return refuse(exitCode, named->get_name() + " \"\": an empty name names no file or folder");
+    if (gun->count() > 0 && o.gun < 1)
+        return refuse(exitCode, "--gun " + std::to_string(o.gun) + ": no gun slot " + std::to_string(o.gun) +
+                                    " (slots start at 1)");
+    if (seconds->count() > 0) {
+        double value = 0.0;
+        if (!finiteNumber(secondsText, value))
+            return refuse(exitCode, "--seconds " + secondsText + ": not a number of seconds");
+        if (value <= 0.0 || value > longestPlay)
+            return refuse(exitCode, "--seconds " + secondsText + ": play lasts more than 0 and at most " +
+                                        std::to_string(static_cast<int>(longestPlay)) + " seconds");
+        o.seconds = static_cast<float>(value);
     }
     o.levelChosen = level->count() > 0;
     o.secondsChosen = seconds->count() > 0;

@@ -34,6 +34,9 @@ struct Options {
 // The demo level, played when neither --scene nor --level says otherwise.
 inline constexpr const char* demoScene = "TestLevel";
 
+// The longest --seconds: a day of play.
+inline constexpr double longestPlay = 86400.0;
+
 // Parses the arguments; returns false (after printing help or the error) when the game should not run,
 // with the exit code in `exitCode`.
 bool parseOptions(int argc, char** argv, Options& options, int& exitCode);

@@ -68,6 +68,9 @@ public:
         case Kind::frames:
             arity(1);
             c_.count = integer(1, 0);
+            if (c_.count > ScenarioScript::mostFrames)
+                fail("too many frames: \"" + words_[1] + "\" (at most " +
+                     std::to_string(ScenarioScript::mostFrames) + ", a day at 60 frames a second)");
             break;
         case Kind::tap:
         case Kind::press:
@@ -126,6 +129,9 @@ private:
     double seconds(std::size_t i) const {
         double v = number(i);
         if (v < 0.0) fail("a time cannot be negative: \"" + words_[i] + "\"");
+        if (v > ScenarioScript::longestWait)
+            fail("too long: \"" + words_[i] + "\" s (at most " +
+                 std::to_string(static_cast<int>(ScenarioScript::longestWait)) + " s, a day)");
         return v;
     }
     int integer(std::size_t i, int lowest) const {

@@ -51,6 +51,11 @@ public:
     static constexpr std::string_view nearestTarget = "target";
     static constexpr std::string_view defaultZone = "Head";
 
+    // The longest wait or drag a line may ask for, a day of game time, and the frames of it at 60 a
+    // second: a script that asks for more would play on for ever.
+    static constexpr double longestWait = 86400.0;
+    static constexpr int mostFrames = 86400 * 60;
+
     // Throws ScenarioError naming the line for anything that cannot be played.
     static ScenarioScript parse(std::string_view text);
     // Reads and parses a file; a file that cannot be read is a ScenarioError too.

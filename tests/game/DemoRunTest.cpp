@@ -61,7 +61,7 @@ TEST(DemoRun, TheSameSeedPlaysTheSameGame) {
 TEST(DemoRun, AnUnknownSceneIsRefusedWithAClearMessage) {
     std::string dir = freshDataDir("scene");
     GameRun r = runGame("--headless --data-dir " + dir + " --scene Nowhere");
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2) << "a game that cannot be played, as a script that cannot";
     EXPECT_NE(r.output.find("no scene named \"Nowhere\""), std::string::npos) << r.output;
     std::filesystem::remove_all(dir);
 }

@@ -59,8 +59,9 @@ expect 0 "assets OK: " "check-levels"
 echo '{"guns": []}' >"$prefix/share/zephrallo/assets/guns.json"
 game check-levels
 expect 1 "guns.json: guns: " "check-levels of a broken copy"
+# check-levels reports refused data with 1; a game that cannot be played on it exits 2.
 game --headless --quiet --level 1 --data-dir "$work/data2"
-expect 1 "guns.json: guns: " "a run on a broken copy"
+expect 2 "guns.json: guns: " "a run on a broken copy"
 grep -qF "Zephrallo headless" <<<"$out" && fail "a run on refused data started a scene"
 
 # --assets points it at other data.
@@ -69,7 +70,7 @@ expect 0 "assets OK: " "check-levels with --assets"
 
 rm -rf "$prefix/share/zephrallo/assets"
 game --headless --quiet --data-dir "$work/data3"
-expect 1 "looked in $prefix/bin/assets and $prefix/share/zephrallo/assets" "a run without data"
+expect 2 "looked in $prefix/bin/assets and $prefix/share/zephrallo/assets" "a run without data"
 
 [ "$failures" -eq 0 ] && echo "the moved install plays and checks its data"
 exit $((failures > 0))

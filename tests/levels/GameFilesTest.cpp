@@ -169,7 +169,7 @@ TEST(GameFiles, RefusedDataIsPrintedWithEveryFaultAndNothingIsLoaded) {
     assets.writeText("guns.json", R"({"guns": []})");
     GameCatalog catalog;
     std::FILE* err = std::tmpfile();
-    EXPECT_EQ(GameFiles::loadCatalog(assets.dir(), catalog, err), 1);
+    EXPECT_EQ(GameFiles::loadCatalog(assets.dir(), catalog, err), 2);
     std::rewind(err);
     std::string printed(4096, '\0');
     printed.resize(std::fread(printed.data(), 1, printed.size(), err));
@@ -183,7 +183,9 @@ TEST(GameFiles, RefusedDataIsPrintedWithEveryFaultAndNothingIsLoaded) {
     EXPECT_FALSE(catalog.levels.empty());
 }
 
-// The game binary on refused or missing data: the refusal on stderr, exit 1, and no scene started.
+// The game binary on refused or missing data: the refusal on stderr (--quiet leaves out log lines only), and
+// no scene started. The exit code is 2, the game cannot be played, and not 1, which under --script says an
+// expectation failed.
 TEST(GameFiles, TheGameStopsBeforeAnySceneOnDataItRefusesOrCannotFind) {
     AssetFolder assets;
     assets.writeText("guns.json", R"({"guns": []})");
@@ -199,14 +201,14 @@ TEST(GameFiles, TheGameStopsBeforeAnySceneOnDataItRefusesOrCannotFind) {
                                       "--assets",       assets.dir()};
         args.insert(args.end(), extra.begin(), extra.end());
         GameRun r = runGame(args, scratch.path("data"));
-        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_TRUE(r.saidErr("guns.json: guns: no gun")) << r.err;
         EXPECT_THAT(r.out, Not(HasSubstr("Zephrallo headless"))) << "a scene was started";
     }
     GameRun missing = runGame(
         {ZEPHRALLO_BINARY, "--headless", "--quiet", "--data-dir", data, "--assets", scratch.path("nowhere")},
         scratch.path("data"));
-    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err,
               "no game data: no assets folder (looked in " + scratch.path("nowhere") + " (--assets))\n");
 }

@@ -248,7 +248,60 @@ TEST_F(ScenarioEndToEnd, AnUnknownLevelOrGunNumberIsOneLineAndExitTwo) {
 
     GameRun gun = launch({"--level", "1", "--gun", "11", "--script", p.string()}, dir_ / "data");
     EXPECT_EQ(gun.code, 2);
-    EXPECT_TRUE(gun.saidErr("no gun 11 (guns 1 to 10)")) << gun.err;
+    EXPECT_TRUE(gun.saidErr("--gun 11: no gun slot 11 (slots 1 to 10)")) << gun.err;
+}
+
+// Command lines that cannot be played: each refused before any scene loads, with exit 2 and one line that
+// says what is wrong with which flag.
+TEST_F(ScenarioEndToEnd, AnOddCommandLineIsOneLineAndExitTwo) {
+    const std::string wait = script("wait.scenario", "wait 1\n").string();
+    const std::string endless = script("endless.scenario", "wait 1\nframes 2147483647\n").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string line; // the whole of stderr but its newline, or (with `part`) a part of it
+        bool part = false;
+    };
+    const std::vector<Case> cases = {
+        // A direct scene start plays with the gun as well as a level does.
+        {{"--gun", "99"}, "--gun 99: no gun slot 99 (slots 1 to 10)"},
+        {{"--gun", "99", "--script", wait}, "--gun 99: no gun slot 99 (slots 1 to 10)"},
+        {{"--gun", "0"}, "--gun 0: no gun slot 0 (slots start at 1)"},
+        {{"--gun", "-4", "--level", "1"}, "--gun -4: no gun slot -4 (slots start at 1)"},
+        {{"--seconds", "nan"}, "--seconds nan: not a number of seconds"},
+        {{"--seconds", "inf"}, "--seconds inf: not a number of seconds"},
+        {{"--seconds", "soon"}, "--seconds soon: not a number of seconds"},
+        {{"--seconds", "0"}, "--seconds 0: play lasts more than 0 and at most 86400 seconds"},
+        {{"--seconds", "-1"}, "--seconds -1: play lasts more than 0 and at most 86400 seconds"},
+        {{"--seconds", "1e308"}, "--seconds 1e308: play lasts more than 0 and at most 86400 seconds"},
+        // An empty name is not the default: it would play the demo, or save into the player's own folder.
+        {{"--script", ""}, "--script \"\": an empty name names no file or folder"},
+        {{"--data-dir", ""}, "--data-dir \"\": an empty name names no file or folder"},
+        {{"--assets", ""}, "--assets \"\": an empty name names no file or folder"},
+        {{"--scene", "Nope"}, "no scene named \"Nope\""},
+        {{"--scene", "Nope", "--script", wait}, "no scene named \"Nope\""},
+        {{"--level", "four"}, "--level", true},
+        {{"--colour", "red"}, "--colour", true},
+        // A script that would play for ever is refused at its line.
+        {{"--script", endless}, endless + ":2: error: too many frames: \"2147483647\"", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all{ZEPHRALLO_BINARY, "--headless", "--quiet"};
+        if (std::find(c.args.begin(), c.args.end(), "--data-dir") == c.args.end())
+            all.insert(all.end(), {"--data-dir", (dir_ / "data").string()});
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        GameRun r = zeph::test::runGame(all, dir_);
+        std::string said;
+        for (const auto& a : c.args)
+            said += " [" + a + "]";
+        EXPECT_EQ(r.code, 2) << said << "\n" << r.err;
+        if (c.part)
+            EXPECT_TRUE(r.saidErr(c.line)) << said << "\n" << r.err;
+        else
+            EXPECT_EQ(r.err, c.line + "\n") << said;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << said << "\n" << r.err;
+        EXPECT_FALSE(r.saidOut("Zephrallo headless")) << said << ": a scene loaded: " << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "preferences.sqlite3")) << "a refused run saved something";
 }
 
 TEST_F(ScenarioEndToEnd, EveryRunEndsWithTheOutcomeTheCoinsAndTheHighestOpenLevel) {

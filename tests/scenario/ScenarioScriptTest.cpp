@@ -147,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait -1", "cannot be negative"}, BadLine{"wait nan", "bad number"},
         BadLine{"wait inf", "bad number"}, BadLine{"frames 1.5", "whole number"},
         BadLine{"frames -2", "whole number of at least 0"}, BadLine{"frames 1e12", "whole number"},
+        // Longer than a day of game time would play on for ever as far as a run can tell.
+        BadLine{"wait 1e308", "too long: \"1e308\" s (at most 86400 s, a day)"},
+        BadLine{"wait 86400.5", "too long"}, BadLine{"wait -0.5", "cannot be negative"},
+        BadLine{"frames 2147483647", "too many frames: \"2147483647\" (at most 5184000"},
+        BadLine{"frames 5184001", "too many frames"}, BadLine{"drag 0 0 10 10 1e9", "too long"},
         BadLine{"tap", "wrong number of words; the command is: tap PATH"},
         BadLine{"touch 1 pressed 0 0", "unknown touch phase \"pressed\""},
         BadLine{"touch -1 began 0 0", "whole number of at least 0"},
@@ -166,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect remaining ==", "wrong number of words"},
         BadLine{"expect text X == \"open", "quote is not closed"},
         BadLine{"dump now", "wrong number of words"}));
+
+TEST(ScenarioScriptParse, WaitsOfUpToADayAreKept) {
+    ScenarioScript s = ScenarioScript::parse("wait 86400\nframes 5184000\ndrag 0 0 1 1 86400\nwait 0\n");
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].seconds, 86400.0);
+    EXPECT_EQ(s.commands[1].count, 5184000);
+    EXPECT_EQ(s.commands[2].seconds, 86400.0);
+    EXPECT_EQ(s.commands[3].seconds, 0.0);
+}
 
 TEST(ScenarioScriptLoad, AMissingFileIsAnError) {
     try {
