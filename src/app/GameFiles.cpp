@@ -78,6 +78,23 @@ fs::path GameFiles::binaryDir() {
     return ec ? fs::path() : self.parent_path();
 }
 
+namespace {
+
+// The first of <bindir>/NAME (a build tree) and the installed share folder's NAME that is a folder, added to
+// `s` with every place tried.
+GameFiles::Search besideTheBinary(const fs::path& binaryDir, const char* name, GameFiles::Search s) {
+    for (const fs::path& dir : {binaryDir / name, shareDir(binaryDir) / name}) {
+        s.tried.push_back(dir.string());
+        if (isFolder(dir)) {
+            s.found = dir.string();
+            break;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
 GameFiles::Search GameFiles::findAssets(const std::string& flag, const fs::path& binaryDir) {
     Search s;
     auto named = [&s](const std::string& dir, const char* by) {
@@ -92,14 +109,7 @@ GameFiles::Search GameFiles::findAssets(const std::string& flag, const fs::path&
         s.tried.push_back("the binary's folder, which could not be read");
         return s;
     }
-    for (const fs::path& dir : {binaryDir / "assets", shareDir(binaryDir) / "assets"}) {
-        s.tried.push_back(dir.string());
-        if (isFolder(dir)) {
-            s.found = dir.string();
-            break;
-        }
-    }
-    return s;
+    return besideTheBinary(binaryDir, "assets", s);
 }
 
 GameFiles::Search GameFiles::findFont(const fs::path& binaryDir) {
@@ -122,14 +132,7 @@ GameFiles::Search GameFiles::findFont(const fs::path& binaryDir) {
 GameFiles::Search GameFiles::findNavmeshCache(const fs::path& binaryDir) {
     Search s;
     if (binaryDir.empty()) return s;
-    for (const fs::path& dir : {binaryDir / "navmesh", shareDir(binaryDir) / "navmesh"}) {
-        s.tried.push_back(dir.string());
-        if (isFolder(dir)) {
-            s.found = dir.string();
-            break;
-        }
-    }
-    return s;
+    return besideTheBinary(binaryDir, "navmesh", s);
 }
 
 int GameFiles::loadCatalog(const std::string& flag, GameCatalog& out, std::FILE* err) {
