@@ -31,6 +31,10 @@ enum class Kind {
     complete,
     fail,
     music,
+    loading,
+    loadingIn,
+    loadingOut,
+    intro,
     ambience,
     deer,
     wolf,
@@ -57,6 +61,10 @@ Kind classify(const std::string& n) {
     if (has(n, "dryclick") || has(n, "dry click") || has(n, "empty")) return Kind::dryClick;
     if (has(n, "ambience") || has(n, "ambient")) return Kind::ambience;
     if (has(n, "music")) return Kind::music;
+    if (has(n, "loadingin") || has(n, "loading in")) return Kind::loadingIn;
+    if (has(n, "loadingout") || has(n, "loading out")) return Kind::loadingOut;
+    if (has(n, "loading")) return Kind::loading;
+    if (has(n, "intro")) return Kind::intro;
     if (has(n, "complete")) return Kind::complete;
     if (has(n, "fail")) return Kind::fail;
     if (has(n, "scopeon") || has(n, "scope on")) return Kind::scopeOn;
@@ -117,6 +125,13 @@ float ownLength(Kind k) {
         return 2.5f;
     case Kind::music:
         return 16.0f;
+    case Kind::loading:
+        return 1.2f;
+    case Kind::loadingIn:
+    case Kind::loadingOut:
+        return 0.5f;
+    case Kind::intro:
+        return 1.5f;
     case Kind::ambience:
         return 30.0f;
     case Kind::deer:
@@ -434,11 +449,14 @@ void jingle(Buffer& b, bool won) {
     }
 }
 
-void music(Buffer& b) {
-    // Four bars, one chord each (A minor, F, C, G), with a bass, a soft pad and an arpeggio over them.
+void music(Buffer& b, bool menu) {
+    // Four bars, one chord each, with a bass, a soft pad and an arpeggio over them: A minor, F, C, G in
+    // the levels, the brighter C, G, A minor, F in the menu.
     const float bar = 4.0f, beat = 0.25f;
-    const float roots[] = {57, 53, 60, 55};
-    const float thirds[] = {3, 4, 4, 4};
+    const float levelRoots[] = {57, 53, 60, 55}, menuRoots[] = {60, 55, 57, 53};
+    const float levelThirds[] = {3, 4, 4, 4}, menuThirds[] = {4, 4, 3, 4};
+    const float* roots = menu ? menuRoots : levelRoots;
+    const float* thirds = menu ? menuThirds : levelThirds;
     const float total = static_cast<float>(b.size()) / b.rate;
     for (int k = 0; static_cast<float>(k) * bar < total; ++k) {
         const float at = static_cast<float>(k) * bar, root = roots[k % 4], third = thirds[k % 4];
@@ -449,6 +467,36 @@ void music(Buffer& b) {
         for (int j = 0; j < 16; ++j)
             note(b, at + beat * static_cast<float>(j), 0.05f, midi(root + arp[j % 8]), 0.25f);
     }
+}
+
+// The loading panel's sounds: a soft three-note chime while it waits, and a short rise and fall as it
+// comes and goes.
+void loadingChime(Buffer& b) {
+    const float s = std::min(1.0f, b.length / 1.2f);
+    const float notes[] = {72, 76, 79};
+    for (int i = 0; i < 3; ++i)
+        note(b, 0.2f * s * static_cast<float>(i), 0.12f * s, midi(notes[i]), 0.6f);
+}
+
+void glide(Buffer& b, float from, float to) {
+    double phase = 0.0;
+    for (int i = 0; i < b.size(); ++i) {
+        float u = b.at(i) / b.length;
+        float f = from * std::pow(to / from, u);
+        phase += twoPi * f / b.rate;
+        float env = std::sin(pi * std::min(1.0f, u));
+        b.out[i] += env * static_cast<float>(std::sin(phase));
+    }
+}
+
+// The menu's entrance: a rising fanfare on a major chord.
+void intro(Buffer& b) {
+    const float s = std::min(1.0f, b.length / 1.5f);
+    const float notes[] = {60, 67, 72};
+    for (int i = 0; i < 3; ++i)
+        note(b, 0.12f * s * static_cast<float>(i), 0.1f * s, midi(notes[i]), 0.8f);
+    for (float tone : {72.0f, 76.0f, 79.0f})
+        note(b, 0.36f * s, 0.6f * s, midi(tone), 0.45f);
 }
 
 void wind(Buffer& b, float cutoff, float hiss, float amount) {
@@ -601,7 +649,19 @@ void render(Buffer& b, Kind k, const std::string& n) {
         jingle(b, false);
         break;
     case Kind::music:
-        music(b);
+        music(b, has(n, "menu"));
+        break;
+    case Kind::loading:
+        loadingChime(b);
+        break;
+    case Kind::loadingIn:
+        glide(b, 300.0f, 900.0f);
+        break;
+    case Kind::loadingOut:
+        glide(b, 900.0f, 300.0f);
+        break;
+    case Kind::intro:
+        intro(b);
         break;
     case Kind::ambience:
         ambience(b, n);
@@ -687,7 +747,12 @@ const std::vector<std::pair<std::string, float>>& ClipSynth::gameClips() {
                                                                      {"Eagle", 1.5f},
                                                                      {"Shiras moose", 1.5f},
                                                                      {"ButtonClick", 0.08f},
-                                                                     {"Music", 16.0f}};
+                                                                     {"Music", 16.0f},
+                                                                     {"Menu Music", 16.0f},
+                                                                     {"Loading", 1.2f},
+                                                                     {"LoadingIn", 0.5f},
+                                                                     {"LoadingOut", 0.5f},
+                                                                     {"MenuIntro", 1.5f}};
     return clips;
 }
 

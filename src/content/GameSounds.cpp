@@ -12,6 +12,31 @@ void GameSounds::registerAll(ClipLibrary& library) {
     library.prepare(ClipSynth::gameClips());
 }
 
+namespace {
+std::shared_ptr<const AudioClip> clip(const char* name, float length) {
+    return AudioClip::make(name, length);
+}
+} // namespace
+
+std::vector<std::shared_ptr<const AudioClip>> GameSounds::menuClips() {
+    // BG, Button, Loading, LoadingIn, LoadingOut, MenuIntro; the character and versus sounds stay unset.
+    return {clip("Menu Music", 16.0f),
+            clip("ButtonClick", 0.08f),
+            clip("Loading", 1.2f),
+            clip("LoadingIn", 0.5f),
+            clip("LoadingOut", 0.5f),
+            clip("MenuIntro", 1.5f),
+            nullptr,
+            nullptr};
+}
+
+std::vector<std::shared_ptr<const AudioClip>> GameSounds::levelClips() {
+    // BG, Button, Shoot, CarIdle, Accelerate, LevelComplete, LevelFail.
+    return {
+        clip("Music", 16.0f),        clip("ButtonClick", 0.08f), clip("RifleShot", 1.4f), nullptr, nullptr,
+        clip("LevelComplete", 2.5f), clip("LevelFail", 2.5f)};
+}
+
 std::string GameSounds::ambience(std::string_view theme) {
     return "Ambience " + std::string(theme.empty() ? "forest" : theme);
 }

@@ -6,6 +6,8 @@
 #include "level/StartCamera.h"
 #include "level/Tutorial.h"
 #include "level/WaveDisplayPatch.h"
+#include "menu/AudioClipManager.h"
+#include "menu/BGSoundManager.h"
 #include "menu/Checkslidervalue.h"
 #include "menu/LevelSelection.h"
 #include "menu/ToastManager.h"
@@ -58,7 +60,7 @@ void UIcontrol::awake() {
     CheckCrouch = false;
     Enableshoot = false;
     Enablezoom = false;
-    // The menu's background music stops here once the menu's music player exists.
+    BGSoundManager::Instance()->StopPlaying();
     if (auto* own = object().get<AudioSource>()) own->setEnabled(true);
 }
 
@@ -323,9 +325,9 @@ void UIcontrol::Playothersoundsource(int indexvalue) {
         Othersoundsource->playOneShot(clip);
 }
 
-// The click is the menu's clip player's; the HUD's buttons stay silent until that player is part of the
-// game.
-void UIcontrol::playButtonSound() {}
+void UIcontrol::playButtonSound() {
+    if (AudioClipManager* clips = AudioClipManager::Instance()) clips->Play(InGameSounds::Button);
+}
 
 // ---- the outcome ----
 

@@ -30,6 +30,8 @@ public:
     void Play(int soundIndex);
     void Play(MenuSounds sound) { Play(static_cast<int>(sound)); }
     void Play(InGameSounds sound) { Play(static_cast<int>(sound)); }
+
+    void onDestroy() override;
 };
 
 // Adds the scene's clip manager, with the menu's or a level's clips, to the scene being built.

@@ -11,6 +11,7 @@
 #include "level/StartCamera.h"
 #include "level/UIcontrol.h"
 #include "level/VictimBehaviour.h"
+#include "menu/AudioClipManager.h"
 #include "menu/LevelSelection.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -130,6 +131,7 @@ private:
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
         setAmbience(hud_, theme_.name);
+        addLevelAudio(e_);
         tutorial();
     }
 

@@ -8,6 +8,7 @@
 #include "level/LevelsController.h"
 #include "level/MakeMapObject.h"
 #include "level/UIcontrol.h"
+#include "menu/AudioClipManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMesh.h"
@@ -159,6 +160,7 @@ private:
     void hud() {
         HudRig hud = buildHud(e_, rig_, joystick_);
         setAmbience(hud, "forest");
+        addLevelAudio(e_);
         mapIcon_ = hud.mapIcon;
         hud.hud->LevelRewardvalues = {100, 150}; // the demo's two levels pay as the game's first two
     }

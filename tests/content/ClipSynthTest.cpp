@@ -1,6 +1,7 @@
 #include "content/ClipSynth.h"
 
 #include "content/GameSounds.h"
+#include "menu/AudioClipManager.h"
 #include "platform/mixer/ClipLibrary.h"
 
 #include <gtest/gtest.h>
@@ -229,3 +230,29 @@ TEST(ClipSynthTest, ASoundCutShortByItsLengthFadesOutInsteadOfClicking) {
 }
 
 } // namespace
+
+TEST(GameSoundsTest, TheInterfaceTablesPlayClipsMadeAheadAtTheirIndices) {
+    ClipLibrary library(8000);
+    GameSounds::registerAll(library);
+    const auto menu = GameSounds::menuClips();
+    const auto level = GameSounds::levelClips();
+    ASSERT_EQ(menu.size(), static_cast<std::size_t>(MenuSounds::VSSound) + 1);
+    ASSERT_EQ(level.size(), static_cast<std::size_t>(InGameSounds::LevelFail) + 1);
+    for (const auto* table : {&menu, &level})
+        for (const auto& clip : *table)
+            if (clip) {
+                SCOPED_TRACE(clip->id);
+                EXPECT_TRUE(library.isCached(clip->id, clip->length)) << "a frame would wait for it";
+                EXPECT_TRUE(ClipSynth::knows(clip->id));
+            }
+    auto at = [](const auto& table, auto index) { return table[static_cast<std::size_t>(index)]; };
+    ASSERT_TRUE(at(menu, MenuSounds::BG) && at(menu, MenuSounds::Button) && at(level, InGameSounds::Button));
+    EXPECT_TRUE(ClipSynth::loops(at(menu, MenuSounds::BG)->id));
+    EXPECT_EQ(at(menu, MenuSounds::Button)->id, at(level, InGameSounds::Button)->id);
+    EXPECT_EQ(at(level, InGameSounds::LevelComplete)->id, "LevelComplete");
+    EXPECT_EQ(at(level, InGameSounds::LevelFail)->id, "LevelFail");
+    EXPECT_FALSE(at(level, InGameSounds::CarIdle));
+    ClipSynth synth(8000);
+    EXPECT_NE(synth.synthesize("Menu Music", 8.0f), synth.synthesize("Music", 8.0f));
+    EXPECT_NE(synth.synthesize("LoadingIn", 0.5f), synth.synthesize("LoadingOut", 0.5f));
+}

@@ -8,7 +8,10 @@
 #include "level/StartCamera.h"
 #include "level/Tutorial.h"
 #include "level/VictimBehaviour.h"
+#include "menu/AudioClipManager.h"
+#include "menu/BGSoundManager.h"
 #include "menu/LevelSelection.h"
+#include "menu/SoundManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
@@ -644,6 +647,34 @@ TEST(SceneBuildList, HomeInALevelLeavesItForTheMenuScene) {
     EXPECT_EQ(UIcontrol::Obj, nullptr);
     EXPECT_EQ(LevelsController::_instance, nullptr);
     EXPECT_FALSE(Log::contains("Gotohomenow: the build list has no"));
+}
+
+TEST(SceneBuildList, ALevelSceneStopsTheMenuMusicAndItsHudButtonsClickOnThePool) {
+    quiet();
+    Engine engine;
+    engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
+    BGSoundManager::Instance()->PlayAudioClip(AudioClip::make("Menu Music", 16.0f));
+    engine.runFrames(2);
+    ASSERT_TRUE(BGSoundManager::Instance()->source().isClipPlaying());
+    engine.loadScene(shippedCatalog().theme(shippedCatalog().level(1)->theme)->scene);
+    engine.runFrames(3);
+    EXPECT_FALSE(BGSoundManager::Instance()->source().isPlaying()) << "the HUD stopped the menu music";
+
+    AudioClipManager* clips = AudioClipManager::Instance();
+    ASSERT_TRUE(clips);
+    ASSERT_GT(clips->Sounds.size(), static_cast<std::size_t>(InGameSounds::LevelFail));
+    for (InGameSounds s :
+         {InGameSounds::Button, InGameSounds::Shoot, InGameSounds::LevelComplete, InGameSounds::LevelFail})
+        EXPECT_TRUE(clips->Sounds[static_cast<std::size_t>(s)]) << static_cast<int>(s);
+    ASSERT_TRUE(UIcontrol::Obj);
+    UIcontrol::Obj->StartGame();
+    SoundManager* pool = engine.findFirst<SoundManager>();
+    ASSERT_TRUE(pool);
+    ASSERT_EQ(pool->players.size(), 1u);
+    EXPECT_TRUE(pool->players[0]->isPlayingClip);
+    const auto voices = pool->players[0]->source().voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].id, "ButtonClick");
 }
 
 TEST(SceneBuildList, ALevelSceneIsBuiltFromTheCatalogueTheListWasMadeWith) {
