@@ -1,5 +1,6 @@
 #include "menu/BGSoundManager.h"
 
+#include "menu/KeptInstance.h"
 #include "platform/core/RefList.h"
 
 namespace zeph {
@@ -13,12 +14,10 @@ BGSoundManager::BGSoundManager(const BGSoundManager& other) : BehaviourOf<BGSoun
 
 BGSoundManager* BGSoundManager::Instance() {
     if (BGSoundManager* p = current.get()) return p;
-    Engine& engine = Engine::get();
-    BGSoundManager* found = engine.findFirst<BGSoundManager>();
-    if (!found) found = &engine.createObject("BGSoundManager").add<BGSoundManager>();
+    BGSoundManager& found = findOrMakeInstance<BGSoundManager>("BGSoundManager");
     // Made inside a build or a lifecycle callback, the player wakes later: it must work now.
-    found->setUp();
-    return found;
+    found.setUp();
+    return &found;
 }
 
 void BGSoundManager::awake() {

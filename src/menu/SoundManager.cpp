@@ -1,5 +1,6 @@
 #include "menu/SoundManager.h"
 
+#include "menu/KeptInstance.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Log.h"
@@ -28,11 +29,9 @@ SoundManager::SoundManager(const SoundManager& other)
 
 SoundManager* SoundManager::Instance() {
     if (SoundManager* p = current.get()) return p;
-    Engine& engine = Engine::get();
-    SoundManager* found = engine.findFirst<SoundManager>();
-    if (!found) found = &engine.createObject("SoundManager").add<SoundManager>();
-    found->setUp();
-    return found;
+    SoundManager& found = findOrMakeInstance<SoundManager>("SoundManager");
+    found.setUp();
+    return &found;
 }
 
 void SoundManager::awake() {

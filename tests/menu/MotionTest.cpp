@@ -40,6 +40,13 @@ protected:
         p.setActive(shown);
         return p;
     }
+    // One hidden picture on a shown page, for a component to be added to before it is shown.
+    SceneObject& hiddenPicture() {
+        std::vector<SceneObject*> buttons;
+        page(1, buttons);
+        buttons[0]->setActive(false);
+        return *buttons[0];
+    }
     static std::vector<Ref<SceneObject>> refs(const std::vector<SceneObject*>& objects) {
         return {objects.begin(), objects.end()};
     }
@@ -360,10 +367,7 @@ TEST_F(MotionTest, ButtonanimPutsAShrunkButtonBackWhenHidden) {
 // ---- fades ----
 
 TEST_F(MotionTest, CrossFadeBringsThePictureInAfterItsDelayAndBackToFullWhenHidden) {
-    std::vector<SceneObject*> buttons;
-    page(1, buttons, true);
-    SceneObject* b = buttons[0];
-    b->setActive(false);
+    SceneObject* b = &hiddenPicture();
     auto& fade = b->add<CrossFade>();
     fade.delayTime = 0.5f;
     fade.duration = 0.5f;
@@ -385,10 +389,7 @@ TEST_F(MotionTest, CrossFadeBringsThePictureInAfterItsDelayAndBackToFullWhenHidd
 }
 
 TEST_F(MotionTest, ALoopingCrossFadeShownAgainRunsOneCycle) {
-    std::vector<SceneObject*> buttons;
-    page(1, buttons, true);
-    SceneObject* b = buttons[0];
-    b->setActive(false);
+    SceneObject* b = &hiddenPicture();
     auto& fade = b->add<CrossFade>();
     fade.duration = 0.5f;
     fade.loop = true;
@@ -407,9 +408,8 @@ TEST_F(MotionTest, ALoopingCrossFadeShownAgainRunsOneCycle) {
 }
 
 TEST_F(MotionTest, CrossFadeOnATextOnlyEverSetsItClear) {
-    std::vector<SceneObject*> buttons;
-    page(1, buttons, true);
-    SceneObject& label = element("Label", *buttons[0]);
+    SceneObject& label = element("Label", hiddenPicture());
+    label.parent()->setActive(true);
     label.setActive(false);
     auto& text = label.add<Text>("Tap to start");
     label.add<CrossFade>().loop = true;
@@ -422,10 +422,7 @@ TEST_F(MotionTest, CrossFadeOnATextOnlyEverSetsItClear) {
 }
 
 TEST_F(MotionTest, ALogoFadesToItsAlphaAfterItsDelayAndLoopsWhenAsked) {
-    std::vector<SceneObject*> buttons;
-    page(1, buttons, true);
-    SceneObject* b = buttons[0];
-    b->setActive(false);
+    SceneObject* b = &hiddenPicture();
     auto& logo = b->add<CrossFadeLogo>();
     logo.alpha = 0.8f;
     logo.duration = 0.5f;
