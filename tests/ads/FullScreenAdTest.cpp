@@ -66,6 +66,7 @@ TEST_F(FullScreenAdTest, TheFillRateDecidesHowManyRequestsGetAnAdAndASeedRepeats
                                      }
                                      out += ad ? 'A' : '-';
                                  });
+        EXPECT_TRUE(out.empty()) << "no answer inside the call, even with no delay";
         frames(2);
         return out;
     };
