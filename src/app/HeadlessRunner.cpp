@@ -10,6 +10,7 @@
 #include "level/LevelsController.h"
 #include "menu/LevelSelection.h"
 #include "menu/UpgradeGuns.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
@@ -117,6 +118,8 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     NavMesh::shippedCacheFolder = GameFiles::findNavmeshCache(GameFiles::binaryDir()).found;
     NavMesh::cacheFolder = (std::filesystem::path(dir) / "navmesh-cache").string();
     Random::seed(options.seed);
+    if (options.ads) AdNetwork::get().configure(*options.ads);
+    AdNetwork::get().seed(options.seed);
 
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());

@@ -67,6 +67,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* script = app.add_option("--script", o.script,
                                   "play this scenario (one command a line) instead of the demo run");
     app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
+    std::string adsText;
+    auto* ads =
+        app.add_option("--ads", adsText,
+                       "how the test ad network behaves: \"fill=F delay=S fail=load|open|none\" (fill "
+                       "rate 0..1, load delay in seconds, the step that fails; any may be left out)");
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");
@@ -101,6 +106,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
             return refuse(exitCode, "--seconds " + secondsText + ": play lasts more than 0 and at most " +
                                         std::to_string(static_cast<int>(longestPlay)) + " seconds");
         o.seconds = static_cast<float>(value);
+    }
+    if (ads->count() > 0) {
+        auto parsed = AdSettings::parse(adsText);
+        if (!parsed.settings) return refuse(exitCode, "--ads " + adsText + ": " + parsed.error);
+        o.ads = std::move(parsed.settings);
     }
     o.levelChosen = level->count() > 0;
     o.secondsChosen = seconds->count() > 0;

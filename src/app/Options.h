@@ -1,5 +1,8 @@
 #pragma once
 // The command line of the game.
+#include "platform/ads/AdSettings.h"
+
+#include <optional>
 #include <string>
 
 namespace zeph {
@@ -29,6 +32,8 @@ struct Options {
     std::string screenshot;       // save the window as this PNG after `screenshotAfter` seconds, then exit
     float screenshotAfter = 0.0f; // seconds of play (real time); 0: the first frame
     bool stats = false;           // print the frame time figures at exit
+    // --ads "fill=F delay=S fail=load|open|none": how the test ad network behaves; unset: its defaults.
+    std::optional<AdSettings> ads;
 };
 
 // The demo level, played when neither --scene nor --level says otherwise.

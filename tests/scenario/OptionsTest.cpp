@@ -59,5 +59,27 @@ TEST(Options, HelpExitsZeroAndACommandLineThatDoesNotParseExitsTwo) {
     }
 }
 
+TEST(Options, AdsSetTheTestNetworkForTheRunAndBadTextIsRefusedWithTheReason) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.run);
+    EXPECT_FALSE(none.options.ads);
+
+    Parsed ads = parse({"--ads", "fill=0.5 delay=2 fail=open"});
+    ASSERT_TRUE(ads.run);
+    ASSERT_TRUE(ads.options.ads);
+    EXPECT_EQ(ads.options.ads->fillRate, 0.5);
+    EXPECT_EQ(ads.options.ads->loadDelay, 2.0);
+    EXPECT_EQ(ads.options.ads->fail, AdSettings::Fail::open);
+
+    for (const char* bad : {"fill=2", "fail=sometimes", ""}) {
+        ::testing::internal::CaptureStderr();
+        Parsed p = parse({"--ads", bad});
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(p.run) << bad;
+        EXPECT_EQ(p.exitCode, 2) << bad;
+        EXPECT_EQ(said, "--ads " + std::string(bad) + ": " + AdSettings::parse(bad).error + "\n");
+    }
+}
+
 } // namespace
 } // namespace zeph
