@@ -580,6 +580,10 @@ void PreferenceStore::State::run() {
         }
         done.notify_all();
     }
+    // Closing folds the write-ahead log back into the store: that, too, is the writer's, so that every
+    // write to the file after the open comes from this one thread.
+    lock.unlock();
+    db.close();
 }
 
 bool PreferenceStore::State::flush(milliseconds wait) {
