@@ -19,6 +19,7 @@
 #include "platform/gles/Screenshot.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiLayout.h"
 
@@ -105,6 +106,7 @@ void showUnsavedNotice(Engine& engine, const WindowFrames& frames) {
     UiLayout ui(engine);
     SceneObject& panel =
         ui.panel("UnsavedPanel", canvas, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), {760.0f, 170.0f}), true);
+    panel.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.85f}; // over whatever page is open
     ui.text("UnsavedText", panel, UiPlace::anchored(Vec2(0.5f), {0.0f, 25.0f}, {720.0f, 60.0f}),
             "Your progress could not be saved", 40);
     ui.text("UnsavedDetail", panel, UiPlace::anchored(Vec2(0.5f), {0.0f, -40.0f}, {720.0f, 40.0f}),
