@@ -19,6 +19,8 @@ packages=(
     libpq-dev postgresql postgresql-common
     # fuzzing (libFuzzer)
     clang libclang-rt-14-dev
+    # the crash tests: kills injected at the store's writes
+    strace
 )
 
 missing=()

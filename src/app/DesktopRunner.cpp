@@ -18,7 +18,12 @@
 #include "platform/gles/GlRenderer.h"
 #include "platform/gles/Screenshot.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/UiLayout.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -90,6 +95,30 @@ public:
 private:
     std::optional<Clock::time_point> lastShown_;
 };
+
+// At exit, when the player's progress could not be saved: a short notice over the game for about two
+// seconds before the window closes (the reason is on standard error). Play is paused meanwhile.
+void showUnsavedNotice(Engine& engine, const WindowFrames& frames) {
+    if (frames.closed || frames.shotTaken) return; // nothing is drawn any more
+    engine.setTimeScale(0.0f);
+    SceneObject& canvas = engine.createObject("UnsavedNotice");
+    canvas.add<Canvas>().sortOrder = 100;
+    UiLayout ui(engine);
+    SceneObject& panel =
+        ui.panel("UnsavedPanel", canvas, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), {760.0f, 170.0f}), true);
+    panel.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.85f}; // over whatever page is open
+    ui.text("UnsavedText", panel, UiPlace::anchored(Vec2(0.5f), {0.0f, 25.0f}, {720.0f, 60.0f}),
+            "Your progress could not be saved", 40);
+    ui.text("UnsavedDetail", panel, UiPlace::anchored(Vec2(0.5f), {0.0f, -40.0f}, {720.0f, 40.0f}),
+            "The game's log says why.", 24);
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    auto last = Clock::now();
+    while (Clock::now() < until) {
+        auto now = Clock::now();
+        engine.frame(std::max(std::chrono::duration<float>(now - last).count(), 1e-3f));
+        last = now;
+    }
+}
 
 } // namespace
 
@@ -169,6 +198,8 @@ int DesktopRunner::run() {
         std::printf("\nsummary: played %.1f s in the window\n", engine.time());
         HeadlessRunner::printSummary(stdout);
     }
+
+    if (!HeadlessRunner::saveAtExit().empty()) showUnsavedNotice(engine, frames);
 
     if (options_.stats) {
         std::printf("frame times: %s\n", frames.stats.summary().c_str());

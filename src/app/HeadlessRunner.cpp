@@ -38,13 +38,26 @@ int HeadlessRunner::run() {
     if (options_.script.empty()) {
         Engine engine;
         if (int fault = setUp(engine, catalog_, options_, "headless")) return fault;
-        return runDemo(engine);
+        int code = runDemo(engine);
+        saveAtExit();
+        return code;
     }
     ScenarioScript script;
     if (int fault = loadScript(options_, script)) return fault;
     Engine engine;
     if (int fault = setUp(engine, catalog_, options_, "headless")) return fault;
-    return playScenario(engine, options_, script);
+    int code = playScenario(engine, options_, script);
+    saveAtExit();
+    return code;
+}
+
+std::string HeadlessRunner::saveAtExit() {
+    PreferenceStore& store = PreferenceStore::global();
+    if (store.flush()) return {};
+    std::string line = "could not save your progress to " + store.path() + ": " + store.saveTrouble();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return line;
 }
 
 int HeadlessRunner::loadScript(const Options& options, ScenarioScript& script) {

@@ -38,6 +38,10 @@ public:
     static int playScenario(Engine& engine, const Options& options, const ScenarioScript& script);
     // The outcome, the coins and the highest open level, as the last lines of every run print them.
     static void printSummary(std::FILE* out);
+    // The last try at exit to save what the store still holds (a wait of a few seconds at most). "" when
+    // everything is saved, else the line that tells the player their progress could not be (also written to
+    // standard error).
+    static std::string saveAtExit();
 
 private:
     // The scene to load; for a level started on its own, also the values the menu leaves for it.

@@ -218,21 +218,26 @@ TEST(LevelComplete, TheRewardAndTheUnlockReachTheFileTogether) {
 
     ASSERT_TRUE(saved.level->pageShown());
     EXPECT_EQ(coinsOnDiskWhenPaid, 50) << "a game killed before the unlock must not find the reward paid";
+    EXPECT_TRUE(PreferenceStore::global().flush());
     EXPECT_EQ(saved.onDisk(GameEnum::totalCoins), 150);
     EXPECT_EQ(saved.onDisk("currentlevel"), 2);
     EXPECT_EQ(Log::count("TotalCoins::150"), 1);
     EXPECT_EQ(Log::count("current level : 1 playerprefs level : 2"), 1);
 }
 
-TEST(LevelComplete, AnUnlockThatCannotBeSavedTakesTheRewardWithIt) {
+// The file refuses the unlock: neither it nor the reward reaches the file, and the game keeps both for the
+// player (in memory, retried) rather than dropping the reward.
+TEST(LevelComplete, AnUnlockThatCannotBeSavedKeepsTheRewardOutOfTheFileButNotFromThePlayer) {
     SavedLevel saved(true);
     saved.complete();
 
     ASSERT_TRUE(saved.level->pageShown()) << "the page opens all the same";
+    EXPECT_FALSE(PreferenceStore::global().flush(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(PreferenceStore::global().hasUnsavedChanges());
     EXPECT_EQ(saved.onDisk(GameEnum::totalCoins), 50);
     EXPECT_EQ(saved.onDisk("currentlevel"), -1);
-    EXPECT_EQ(saved.level->coins(), 50);
-    EXPECT_FALSE(GameEnum::currentLevel.exists());
+    EXPECT_EQ(saved.level->coins(), 150);
+    EXPECT_EQ(GameEnum::currentLevel.get(), 2);
 }
 
 TEST(LevelFail, ThePageOpensOneAndAHalfSecondsAfterThePlayersDeathAndSavesNothing) {

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/SqliteConnection.h"
 #include "platform/storage/SqliteStatement.h"
+#include "storage/StoreFiles.h"
 #include "storage/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,43 +14,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 
 namespace zeph {
 namespace {
 
+using namespace test;
 namespace fs = std::filesystem;
 using Entries = std::vector<std::pair<std::string, std::string>>;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes, std::streamoff at = 0, bool truncate = true) {
-    std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out |
-                            (truncate ? std::ios::trunc : std::ios::openmode{}));
-    out.seekp(at);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Files beside the store whose names say they were moved aside.
-std::vector<fs::path> brokenFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename().string();
-        if (name.find(".broken-") != std::string::npos && name.find("-wal") == std::string::npos &&
-            name.find("-shm") == std::string::npos)
-            out.push_back(e.path());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 class PreferenceStoreTest : public ::testing::Test {
 protected:
@@ -213,13 +186,14 @@ TEST_F(PreferenceStoreTest, ValuesOutliveTheStoreThatWroteThem) {
     EXPECT_EQ(Log::count("[PreferenceStore]"), 0);
 }
 
-TEST_F(PreferenceStoreTest, AWriteThatReturnedSurvivesAKilledProcess) {
+TEST_F(PreferenceStoreTest, AWriteThatFlushSavedSurvivesAKilledProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         PreferenceStore store(path);
         store.setInt("totalCoins", 250);
         store.setString("gunPurchased", "1100000000");
+        if (!store.flush()) _exit(2);
         kill(getpid(), SIGKILL); // no destructor, no close: as if the process died right here
         _exit(1);
     }
@@ -233,75 +207,6 @@ TEST_F(PreferenceStoreTest, AWriteThatReturnedSurvivesAKilledProcess) {
     EXPECT_EQ(store.getString("gunPurchased"), "1100000000");
     EXPECT_EQ(Log::count("[PreferenceStore]"), 0) << "the store left by the killed process is not damaged";
 }
-
-struct Damage {
-    const char* name;
-    std::function<void(const std::string& path)> apply;
-};
-void PrintTo(const Damage& d, std::ostream* os) {
-    *os << d.name;
-}
-
-// A real store with enough rows to span several pages, closed cleanly.
-void makeStore(const std::string& path) {
-    PreferenceStore store(path);
-    for (int i = 0; i < 300; ++i)
-        store.setString("key " + std::to_string(i), std::string(40, 'v'));
-}
-
-const Damage damages[] = {
-    {"text in place of a store",
-     [](const std::string& p) { writeFile(p, "these are not the bytes of a store\n"); }},
-    {"garbage bytes",
-     [](const std::string& p) {
-         std::string bytes(8192, '\0');
-         for (std::size_t i = 0; i < bytes.size(); ++i)
-             bytes[i] = static_cast<char>((i * 131 + 7) % 251);
-         writeFile(p, bytes);
-     }},
-    {"header overwritten",
-     [](const std::string& p) {
-         makeStore(p);
-         writeFile(p, std::string(100, '\x5a'), 0, false);
-     }},
-    {"schema page overwritten",
-     [](const std::string& p) {
-         makeStore(p);
-         writeFile(p, std::string(3000, '\x5a'), 100, false);
-     }},
-};
-
-class DamagedStoreTest : public PreferenceStoreTest, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(DamagedStoreTest, IsMovedAsideWithALogLineAndAFreshStoreServesDefaults) {
-    GetParam().apply(path);
-    const std::string damagedBytes = readFile(path);
-
-    PreferenceStore store(path);
-    EXPECT_EQ(store.getInt("currentlevel", 1), 1);
-    EXPECT_FALSE(store.hasKey("key 0"));
-    EXPECT_TRUE(store.isPersistent());
-
-    auto moved = brokenFiles(dir.path());
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0].filename().string().rfind("prefs.db.broken-", 0), 0u) << moved[0];
-    EXPECT_EQ(readFile(moved[0]), damagedBytes) << "the damaged file is kept as it was";
-    ASSERT_EQ(Log::lines().size(), 1u);
-    EXPECT_NE(Log::lines()[0].find(path), std::string::npos) << Log::lines()[0];
-    EXPECT_NE(Log::lines()[0].find(moved[0].string()), std::string::npos) << Log::lines()[0];
-
-    // The fresh store is a real one: it keeps what is written across a reopen.
-    store.setInt("currentlevel", 2);
-    PreferenceStore reopened(path);
-    EXPECT_EQ(reopened.getInt("currentlevel", 1), 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest, ::testing::ValuesIn(damages), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
 
 TEST_F(PreferenceStoreTest, EachDamagedFileGetsItsOwnName) {
     writeFile(path, "garbage one");
@@ -334,6 +239,8 @@ TEST_F(PreferenceStoreTest, AnUnusablePlaceFallsBackToMemoryAndTheGameGoesOn) {
     EXPECT_TRUE(Log::contains("plain-file/prefs.db"));
     store.setInt("totalCoins", 5);
     EXPECT_EQ(store.getInt("totalCoins"), 5);
+    EXPECT_FALSE(store.flush(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(store.hasUnsavedChanges()) << "the exit can tell the player";
     EXPECT_EQ(readFile(dir / "plain-file"), "a file where a folder should be");
 }
 
@@ -356,16 +263,6 @@ TEST_F(PreferenceStoreTest, GlobalServesMemoryUntilAStoreIsInstalled) {
 
 // ---- batches ----
 
-// What another connection reads from the file: only what has been committed. -1 when the key is absent.
-int committedInt(const std::string& path, const std::string& key) {
-    SqliteConnection db;
-    if (!db.open(path, SqliteConnection::Access::readOnly).ok()) return -2;
-    SqliteStatement s;
-    if (!s.prepare(db, "SELECT int_value FROM preferences WHERE key = ?1").ok()) return -2;
-    s.bindText(1, key);
-    return s.step().row() ? static_cast<int>(s.columnInt(0)) : -1;
-}
-
 // Makes every later write of `key` fail inside SQLite, as a full disk or a damaged page would.
 void refuseWritesOf(const std::string& path, const std::string& key) {
     SqliteConnection db;
@@ -378,49 +275,78 @@ void refuseWritesOf(const std::string& path, const std::string& key) {
 TEST_F(PreferenceStoreTest, ABatchReachesTheFileInOneCommitAndIsReadAtOnceMeanwhile) {
     PreferenceStore store(path);
     store.setInt("totalCoins", 50);
+    ASSERT_TRUE(store.flush());
     {
         PreferenceStore::Batch batch(store);
         store.setInt("totalCoins", 150);
         EXPECT_EQ(store.getInt("totalCoins"), 150) << "the store reads its own writes";
-        EXPECT_EQ(committedInt(path, "totalCoins"), 50) << "nothing on disk between the writes";
         store.setInt("currentlevel", 2);
+        EXPECT_TRUE(store.flush()) << "an open batch queues nothing";
+        EXPECT_EQ(committedInt(path, "totalCoins"), 50) << "nothing on disk between the writes";
         EXPECT_EQ(committedInt(path, "currentlevel"), -1);
         EXPECT_TRUE(batch.commit());
+        EXPECT_FALSE(batch.commit()) << "a batch commits once";
     }
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_EQ(committedInt(path, "totalCoins"), 150);
     EXPECT_EQ(committedInt(path, "currentlevel"), 2);
 }
 
-TEST_F(PreferenceStoreTest, ABatchKeepsNothingWhenAWriteFailsOrItEndsUncommitted) {
-    struct Case {
-        const char* label;
-        bool refuseSecond; // the second write fails inside SQLite
-        bool commit;
-    };
-    for (const Case c : {Case{"the second write fails", true, true}, Case{"never committed", false, false}}) {
-        SCOPED_TRACE(c.label);
-        test::TempDir own;
-        const std::string file = own / "prefs.db";
-        {
-            PreferenceStore seed(file);
-            seed.setInt("totalCoins", 50);
-        }
-        if (c.refuseSecond) refuseWritesOf(file, "currentlevel");
-        PreferenceStore store(file);
-        {
-            PreferenceStore::Batch batch(store);
-            store.setInt("totalCoins", 150);
-            store.setInt("currentlevel", 2);
-            if (c.commit) {
-                EXPECT_FALSE(batch.commit());
-            }
-        }
-        EXPECT_EQ(store.getInt("totalCoins"), 50);
-        EXPECT_FALSE(store.hasKey("currentlevel"));
-        EXPECT_EQ(committedInt(file, "totalCoins"), 50);
-        store.setInt("latestGunUnlocked", 3);
-        EXPECT_EQ(committedInt(file, "latestGunUnlocked"), 3) << "the store goes on as before";
+TEST_F(PreferenceStoreTest, ABatchEndedWithoutCommitPutsBackWhatItChanged) {
+    PreferenceStore store(path);
+    store.setInt("totalCoins", 50);
+    store.setString("gunPurchased", "1000000000");
+    store.setInt("ratedone", 1);
+    ASSERT_TRUE(store.flush());
+    {
+        PreferenceStore::Batch batch(store);
+        store.setInt("totalCoins", 150);
+        store.setInt("currentlevel", 2);
+        store.deleteKey("ratedone");
+        store.deleteAll();
+        store.setString("gunPurchased", "1100000000");
     }
+    EXPECT_EQ(store.all(),
+              (Entries{{"gunPurchased", "1000000000"}, {"ratedone", "1"}, {"totalCoins", "50"}}));
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(committedInt(path, "totalCoins"), 50);
+    EXPECT_EQ(committedInt(path, "ratedone"), 1);
+    EXPECT_EQ(committedInt(path, "currentlevel"), -1);
+}
+
+TEST_F(PreferenceStoreTest, ABatchTheFileRefusesStaysInMemoryWholeAndLandsWhenTheFileTakesIt) {
+    {
+        PreferenceStore seed(path);
+        seed.setInt("totalCoins", 50);
+    }
+    refuseWritesOf(path, "currentlevel");
+    PreferenceStore store(path);
+    {
+        PreferenceStore::Batch batch(store);
+        store.setInt("totalCoins", 150);
+        store.setInt("currentlevel", 2);
+        EXPECT_TRUE(batch.commit()) << "taken: the values are the game's now";
+    }
+    store.setInt("latestGunUnlocked", 3);
+    EXPECT_FALSE(store.flush(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.getInt("totalCoins"), 150);
+    EXPECT_EQ(store.getInt("currentlevel"), 2);
+    EXPECT_EQ(committedInt(path, "totalCoins"), 50) << "none of the batch without all of it";
+    EXPECT_EQ(Log::count("will retry"), 1) << "one line for the trouble, not one per try";
+    EXPECT_NE(store.saveTrouble().find("refused"), std::string::npos) << store.saveTrouble();
+
+    SqliteConnection db;
+    ASSERT_TRUE(db.open(path).ok());
+    ASSERT_TRUE(db.exec("DROP TRIGGER refuse").ok());
+    db.close();
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(committedInt(path, "totalCoins"), 150);
+    EXPECT_EQ(committedInt(path, "currentlevel"), 2);
+    EXPECT_EQ(committedInt(path, "latestGunUnlocked"), 3);
+    EXPECT_EQ(store.saveTrouble(), "");
 }
 
 TEST_F(PreferenceStoreTest, ABatchInsideABatchJoinsItAndTheOutermostCommits) {
@@ -431,8 +357,10 @@ TEST_F(PreferenceStoreTest, ABatchInsideABatchJoinsItAndTheOutermostCommits) {
         store.setInt("totalCoins", 10);
         EXPECT_TRUE(inner.commit());
     }
+    EXPECT_TRUE(store.flush());
     EXPECT_EQ(committedInt(path, "totalCoins"), -1);
     EXPECT_TRUE(outer.commit());
+    EXPECT_TRUE(store.flush());
     EXPECT_EQ(committedInt(path, "totalCoins"), 10);
 }
 

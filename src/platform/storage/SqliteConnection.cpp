@@ -21,13 +21,47 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// A file name as a "file:" URI: the characters that end or escape a URI's path are percent-encoded.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto b = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += hex[b >> 4];
+            uri += hex[b & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+} // namespace
+
 SqliteResult SqliteConnection::open(const std::string& path, Access access) {
     close();
-    int flags = access == Access::readOnly    ? SQLITE_OPEN_READONLY
-                : access == Access::readWrite ? SQLITE_OPEN_READWRITE
-                                              : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path;
+    switch (access) {
+    case Access::readOnly:
+        flags = SQLITE_OPEN_READONLY;
+        break;
+    case Access::readWrite:
+        flags = SQLITE_OPEN_READWRITE;
+        break;
+    case Access::immutable:
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = fileUri(path, "immutable=1");
+        break;
+    case Access::readWriteCreate:
+        break;
+    }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
         // SQLite hands back a handle for the message even when opening failed; only no memory gives none.
         SqliteResult failed(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

@@ -15,7 +15,9 @@ namespace zeph {
 
 class SqliteConnection {
 public:
-    enum class Access { readOnly, readWrite, readWriteCreate };
+    // immutable: read-only, trusting that nothing changes the file while it is open, so SQLite takes no
+    // locks and makes no side files: the way to read a store in a folder that cannot be written.
+    enum class Access { readOnly, readWrite, readWriteCreate, immutable };
 
     SqliteConnection() = default;
     ~SqliteConnection();
