@@ -21,6 +21,7 @@ std::string number(double v) {
 } // namespace
 
 bool JsonBound::allows(double value) const {
+    if (upper && !(value <= *upper)) return false;
     switch (kind) {
     case Kind::atLeast:
         return value >= limit;
@@ -35,12 +36,15 @@ bool JsonBound::allows(double value) const {
 std::string JsonBound::rule() const {
     switch (kind) {
     case Kind::atLeast:
+        if (upper) return "must be from " + number(limit) + " to " + number(*upper);
         return "must be " + number(limit) + " or more";
     case Kind::above:
+        if (upper) return "must be more than " + number(limit) + " and at most " + number(*upper);
         return "must be more than " + number(limit);
     case Kind::none:
         break;
     }
+    if (upper) return "must be at most " + number(*upper);
     return {};
 }
 
