@@ -355,6 +355,8 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
     // repeat it. Likewise a wave that was not even an object says nothing through its empty default.
     auto given = [&](const char* key) { return j.contains(key); };
     auto waveRead = [&](std::size_t w) { return given("waves") && j["waves"][w].is_object(); };
+    // A number given but refused (out of its range) kept its default: the rules below would only repeat it.
+    auto numberRead = [&](const char* key, int value) { return !given(key) || j[key] == value; };
 
     const ThemeData* theme = nullptr;
     if (c.themesKnown() && !l.theme.empty()) {
@@ -363,27 +365,30 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
     }
 
     bool timed = l.isTimeBasedLevel || l.isSaveVictimLevel;
-    if (timed && l.timeToComplete <= 0)
+    if (timed && l.timeToComplete <= 0 && numberRead("timeToComplete", l.timeToComplete))
         c.error("timeToComplete", std::string("must be more than 0 in a ") +
                                       (l.isSaveVictimLevel ? "rescue" : "time-based") + " level");
 
     if (l.isSaveVictimLevel) {
         if (!given("victim")) c.error("victim", "missing (required in a rescue level)");
         // The countdown declares the rescue a success only with two or more targets counted.
-        if (l.totalTaregts < 2) c.error("totalTaregts", "must be 2 or more in a rescue level");
+        if (l.totalTaregts < 2 && numberRead("totalTaregts", l.totalTaregts))
+            c.error("totalTaregts", "must be 2 or more in a rescue level");
         // Play starts the countdown only in a time-based level, and a rescue ends only by its countdown.
         if (!l.isTimeBasedLevel)
             c.error("isTimeBasedLevel", "must be true in a rescue level (it ends when its time runs out)");
     }
 
     if (l.isRunningLoopLevel) {
-        if (l.killRunningLoopAnimalsInt < 1) c.error("killRunningLoopAnimalsInt", "must be 1 or more");
+        const bool killsRead = numberRead("killRunningLoopAnimalsInt", l.killRunningLoopAnimalsInt);
+        if (killsRead && l.killRunningLoopAnimalsInt < 1)
+            c.error("killRunningLoopAnimalsInt", "must be 1 or more");
         if (!given("runningLoop")) {
             c.error("runningLoop", "missing (required in a running-loop level)");
         } else if (l.runningLoop) {
             auto targets = std::count_if(l.runningLoop->animals.begin(), l.runningLoop->animals.end(),
                                          [](const AnimalData& a) { return a.target; });
-            if (targets < l.killRunningLoopAnimalsInt)
+            if (killsRead && targets < l.killRunningLoopAnimalsInt)
                 c.error("runningLoop.animals", std::to_string(targets) +
                                                    " targets, fewer than killRunningLoopAnimalsInt (" +
                                                    std::to_string(l.killRunningLoopAnimalsInt) + ")");
