@@ -155,15 +155,17 @@ struct ThemeData {
 
 // The ranges every count, size and time of the designers' data must lie in, checked when the files are read
 // and before anything is built: beyond them the game would not play at 60 frames a second, run out of
-// memory or take minutes to load. Each has a margin over what was measured to play smoothly (see
-// bench/bench_frame.cpp and bench/bench_load.cpp for how). Times are seconds, lengths metres.
+// memory or take minutes to load. Measured: the simulation of 1,000 animals costs 5 ms a frame
+// (bench/bench_frame.cpp), so 150 leave a wide margin; the drawing grows with the terrain and its scenery,
+// about three times the shipped themes' cost at 500 m with 500 trees and 500 rocks. Times are seconds,
+// lengths metres.
 struct DataLimits {
     // A theme's square: its grid of height samples every 2 m, its navigation tiles and its scenery.
     static constexpr float smallestTheme = 50.0f;
-    static constexpr float largestTheme = 1000.0f;
+    static constexpr float largestTheme = 500.0f;
     static constexpr float highestHills = 50.0f;
-    static constexpr int mostTrees = 2000;
-    static constexpr int mostRocks = 2000;
+    static constexpr int mostTrees = 500;
+    static constexpr int mostRocks = 500;
     // Animal kinds: a body from a hare to a mammoth, speeds below a car's on a highway.
     static constexpr float largestAnimal = 20.0f; // length, height and width
     static constexpr float fastestAnimal = 40.0f; // walkSpeed and runSpeed, metres per second

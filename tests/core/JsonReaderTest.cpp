@@ -235,6 +235,17 @@ TEST(JsonReader, BoundsSayTheirRuleWithTheLimitAsWritten) {
     EXPECT_FALSE(JsonBound{}.atMost(1).allows(std::nan("")));
 }
 
+TEST(JsonReader, AnErrorStaysOneLineWhateverTheDocumentHolds) {
+    std::vector<std::string> errors;
+    JsonReader r(Mode::strict, errors, "levels/a.json");
+    const Json doc = Json::parse(R"({"a\nb": 1, "tab\there": 2, "bell\u0007": 3})");
+    JsonFields f(r, doc, "");
+    f.done();
+    EXPECT_THAT(errors, ElementsAre("levels/a.json: a\\x0ab: unknown field",
+                                    "levels/a.json: bell\\x07: unknown field",
+                                    "levels/a.json: tab\\x09here: unknown field"));
+}
+
 TEST(JsonReader, ANumberFarOutsideItsRangeSaysTheRangeNotTheType) {
     // 2^31 does not fit an int and 1e39 no float; the designer needs the range, not the type's limits.
     const std::pair<const char*, const char*> cases[] = {

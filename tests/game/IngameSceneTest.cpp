@@ -390,8 +390,8 @@ TEST(ThemeTerrain, TheLargestAllowedThemeBuildsWithAllItsScenery) {
     ASSERT_TRUE(rig.ground && rig.trees && rig.rocks);
     const auto* source = rig.ground->get<NavMeshSource>();
     ASSERT_TRUE(source && source->grid);
-    EXPECT_EQ(source->grid->columns, 501); // a sample every 2 m, both edges included
-    EXPECT_EQ(source->grid->heights.size(), 501u * 501u);
+    EXPECT_EQ(source->grid->columns, 251); // a sample every 2 m, both edges included
+    EXPECT_EQ(source->grid->heights.size(), 251u * 251u);
     EXPECT_EQ(rig.trees->childCount(), DataLimits::mostTrees);
     EXPECT_EQ(rig.rocks->childCount(), DataLimits::mostRocks);
 }

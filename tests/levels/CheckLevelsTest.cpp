@@ -73,7 +73,7 @@ TEST(CheckLevels, EveryLoadErrorIsPrintedAndTheTerrainIsNotChecked) {
 
 // Numbers the engine cannot play at 60 frames a second, or that would take minutes or gigabytes to build,
 // are refused by the reader with the allowed range, before the terrain check (which builds the themes)
-// runs. The ranges (DataLimits): theme size 50..1000 m, hills 0..50 m, trees and rocks 0..2000 each; animal
+// runs. The ranges (DataLimits): theme size 50..500 m, hills 0..50 m, trees and rocks 0..500 each; animal
 // length, height and width up to 20 m, speeds 0..40 m/s, health up to 100000; damage 0..100000, price
 // 0..10000000, reward 0..1000000; level 1..500, up to 20 waves, 40 animals a wave and 150 a level, 8 predator
 // and 8 crossing spawners, times 0..3600 s, a spawn every 1 to 3600 s, trigger radius up to 50 m, intro
@@ -97,15 +97,15 @@ const OutOfRange outOfRange[] = {
     {"a terrain 100 km wide",
      "themes.json",
      [](json& j) { j["themes"][0]["size"] = 100000; },
-     {"themes.json: themes[0].size: must be from 50 to 1000"}},
+     {"themes.json: themes[0].size: must be from 50 to 500"}},
     {"a terrain 20 km wide",
      "themes.json",
      [](json& j) { j["themes"][1]["size"] = 20000; },
-     {"themes.json: themes[1].size: must be from 50 to 1000"}},
+     {"themes.json: themes[1].size: must be from 50 to 500"}},
     {"a terrain a million km wide",
      "themes.json",
      [](json& j) { j["themes"][2]["size"] = 1e9; },
-     {"themes.json: themes[2].size: must be from 50 to 1000"}},
+     {"themes.json: themes[2].size: must be from 50 to 500"}},
     {"hills higher than a mountain",
      "themes.json",
      [](json& j) { j["themes"][0]["hills"] = 1e30; },
@@ -113,15 +113,15 @@ const OutOfRange outOfRange[] = {
     {"a million trees",
      "themes.json",
      [](json& j) { j["themes"][0]["trees"] = 1000000; },
-     {"themes.json: themes[0].trees: must be from 0 to 2000"}},
+     {"themes.json: themes[0].trees: must be from 0 to 500"}},
     {"2^31 rocks",
      "themes.json",
      [](json& j) { j["themes"][1]["rocks"] = 2147483648LL; },
-     {"themes.json: themes[1].rocks: must be from 0 to 2000"}},
+     {"themes.json: themes[1].rocks: must be from 0 to 500"}},
     {"100,000 trees",
      "themes.json",
      [](json& j) { j["themes"][2]["trees"] = 100000; },
-     {"themes.json: themes[2].trees: must be from 0 to 2000"}},
+     {"themes.json: themes[2].trees: must be from 0 to 500"}},
     {"fog as thick as a wall",
      "themes.json",
      [](json& j) { j["themes"][0]["fog"]["density"] = 50; },

@@ -448,7 +448,7 @@ const FileCase fileCases[] = {
     {"a theme's terrain of no size",
      "themes.json",
      [](json& j) { j["themes"][2]["size"] = 0; },
-     {"themes.json: themes[2].size: must be from 50 to 1000"}},
+     {"themes.json: themes[2].size: must be from 50 to 500"}},
     {"a theme's negative seed",
      "themes.json",
      [](json& j) { j["themes"][2]["seed"] = -1; },

@@ -59,7 +59,19 @@ void JsonReader::error(std::string_view path, std::string_view what) {
             line += ": ";
         }
     line += what;
-    errors_.push_back(std::move(line));
+    // One error, one line: a key or text from the document may hold a line break or another control byte.
+    std::string printable;
+    for (char ch : line) {
+        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) {
+            printable += ch;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x",
+                      static_cast<unsigned>(static_cast<unsigned char>(ch)));
+        printable += escaped;
+    }
+    errors_.push_back(std::move(printable));
 }
 
 bool JsonReader::wrongType(std::string_view path, std::string_view expected, const Json& j) {
