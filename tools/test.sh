@@ -8,3 +8,5 @@ cmake --build "$root/build/asan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build/asan" --output-on-failure -j "$(nproc)" "$@"
+# Each fuzz target for a short bounded time (tools/fuzz.sh SECONDS for a longer run).
+"$root/tools/fuzz.sh" "${ZEPHRALLO_FUZZ_SECONDS:-20}"

@@ -107,8 +107,20 @@ void checkKind(JsonReader& r, const std::string& path, const std::string& kind) 
     if (c.animalsKnown() && !c.catalog().animal(kind)) r.error(path, "unknown animal kind " + inQuotes(kind));
 }
 
+using Limits = DataLimits;
 const JsonBound atLeast0 = JsonBound::atLeast(0);
 const JsonBound above0 = JsonBound::above(0);
+const JsonBound aTime = JsonBound::between(0, Limits::longestTime);
+const JsonBound aTrigger = JsonBound::above(0).atMost(Limits::widestTrigger);
+const JsonBound anAnimalSize = JsonBound::above(0).atMost(Limits::largestAnimal);
+const JsonBound aSpeed = JsonBound::between(0, Limits::fastestAnimal);
+const JsonBound aCamera = JsonBound::between(0, Limits::highestCamera);
+
+// A list that must not hold more than `most` entries.
+void checkCount(JsonReader& r, const std::string& path, std::size_t count, int most) {
+    if (count > std::size_t(most))
+        r.error(path, std::to_string(count) + " entries, must be at most " + std::to_string(most));
+}
 
 } // namespace
 
@@ -170,9 +182,10 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Wave
     JsonFields f(r, j, path);
     if (!f.ok()) return false;
     f.optional("name", out.name);
-    f.required("animals", out.animals);
+    if (f.required("animals", out.animals) || f.has("animals"))
+        checkCount(r, f.path("animals"), out.animals.size(), Limits::mostAnimalsPerWave);
     f.optional("trigger", out.trigger);
-    f.optional("triggerRadius", out.triggerRadius, above0);
+    f.optional("triggerRadius", out.triggerRadius, aTrigger);
     f.done();
     return true;
 }
@@ -182,8 +195,9 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Runn
     if (!f.ok()) return false;
     f.required("entrance", out.entrance);
     f.required("exit", out.exit);
-    f.optional("activateDelay", out.activateDelay, atLeast0);
-    f.required("animals", out.animals);
+    f.optional("activateDelay", out.activateDelay, aTime);
+    if (f.required("animals", out.animals) || f.has("animals"))
+        checkCount(r, f.path("animals"), out.animals.size(), Limits::mostAnimalsPerLevel);
     f.done();
     return true;
 }
@@ -193,8 +207,8 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Vict
     if (!f.ok()) return false;
     if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("at", out.at);
-    f.optional("timeOfHelp", out.timeOfHelp, atLeast0);
-    f.optional("triggerRadius", out.triggerRadius, above0);
+    f.optional("timeOfHelp", out.timeOfHelp, aTime);
+    f.optional("triggerRadius", out.triggerRadius, aTrigger);
     f.done();
     return true;
 }
@@ -204,7 +218,9 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Pred
     if (!f.ok()) return false;
     if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("at", out.at);
-    f.optional("spawnDelay", out.spawnDelay, atLeast0);
+    // A new predator every frame would swamp the level.
+    f.optional("spawnDelay", out.spawnDelay,
+               JsonBound::between(Limits::shortestSpawnDelay, Limits::longestTime));
     f.done();
     return true;
 }
@@ -222,10 +238,11 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Cros
 static bool readJson(JsonReader& r, const json& j, const std::string& path, IntroData& out) {
     JsonFields f(r, j, path);
     if (!f.ok()) return false;
-    f.required("point_1", out.point_1);
-    f.optional("point_2", out.point_2);
-    f.required("point_3", out.point_3);
-    f.optional("timeOfCamAnim", out.timeOfCamAnim, above0);
+    // The camera's height above the ground is the middle number.
+    if (f.required("point_1", out.point_1)) r.check(f.path("point_1") + "[1]", out.point_1.y, aCamera);
+    if (f.optional("point_2", out.point_2)) r.check(f.path("point_2") + "[1]", out.point_2->y, aCamera);
+    if (f.required("point_3", out.point_3)) r.check(f.path("point_3") + "[1]", out.point_3.y, aCamera);
+    f.optional("timeOfCamAnim", out.timeOfCamAnim, JsonBound::above(0).atMost(Limits::longestTime));
     f.optional("stopAtLastCam", out.stopAtLastCam);
     f.done();
     return true;
@@ -238,7 +255,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, FogD
     f.optional("color", out.color);
     if (f.optional("mode", out.mode) && !oneOf(out.mode, fogModes))
         r.error(f.path("mode"), "unknown fog mode " + inQuotes(out.mode) + " (" + listOf(fogModes) + ")");
-    f.optional("density", out.density, atLeast0);
+    f.optional("density", out.density, JsonBound::between(0, Limits::densestFog));
     f.done();
     return true;
 }
@@ -247,12 +264,12 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Anim
     JsonFields f(r, j, path);
     if (!f.ok()) return false;
     if (f.required("name", out.name) && out.name.empty()) r.error(f.path("name"), "empty");
-    f.required("length", out.length, above0);
-    f.required("height", out.height, above0);
-    f.required("width", out.width, above0);
-    f.required("walkSpeed", out.walkSpeed, atLeast0);
-    f.required("runSpeed", out.runSpeed, atLeast0);
-    f.optional("health", out.health, above0);
+    f.required("length", out.length, anAnimalSize);
+    f.required("height", out.height, anAnimalSize);
+    f.required("width", out.width, anAnimalSize);
+    f.required("walkSpeed", out.walkSpeed, aSpeed);
+    f.required("runSpeed", out.runSpeed, aSpeed);
+    f.optional("health", out.health, JsonBound::above(0).atMost(Limits::mostHealth));
     f.done();
     return true;
 }
@@ -262,8 +279,8 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, GunD
     if (!f.ok()) return false;
     if (f.required("name", out.name) && out.name.empty()) r.error(f.path("name"), "empty");
     f.required("assault", out.assault);
-    f.required("damage", out.damage, atLeast0);
-    f.required("price", out.price, atLeast0);
+    f.required("damage", out.damage, JsonBound::between(0, Limits::mostDamage));
+    f.required("price", out.price, JsonBound::between(0, Limits::highestPrice));
     f.done();
     return true;
 }
@@ -277,11 +294,11 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Them
     f.optional("sky", out.sky);
     f.optional("fog", out.fog);
     f.optional("weather", out.weather);
-    f.optional("size", out.size, above0);
-    f.optional("hills", out.hills, atLeast0);
+    f.optional("size", out.size, JsonBound::between(Limits::smallestTheme, Limits::largestTheme));
+    f.optional("hills", out.hills, JsonBound::between(0, Limits::highestHills));
     f.optional("seed", out.seed);
-    f.optional("trees", out.trees, atLeast0);
-    f.optional("rocks", out.rocks, atLeast0);
+    f.optional("trees", out.trees, JsonBound::between(0, Limits::mostTrees));
+    f.optional("rocks", out.rocks, JsonBound::between(0, Limits::mostRocks));
     f.done();
     return true;
 }
@@ -338,6 +355,8 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
     // repeat it. Likewise a wave that was not even an object says nothing through its empty default.
     auto given = [&](const char* key) { return j.contains(key); };
     auto waveRead = [&](std::size_t w) { return given("waves") && j["waves"][w].is_object(); };
+    // A number given but refused (out of its range) kept its default: the rules below would only repeat it.
+    auto numberRead = [&](const char* key, int value) { return !given(key) || j[key] == value; };
 
     const ThemeData* theme = nullptr;
     if (c.themesKnown() && !l.theme.empty()) {
@@ -346,27 +365,30 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
     }
 
     bool timed = l.isTimeBasedLevel || l.isSaveVictimLevel;
-    if (timed && l.timeToComplete <= 0)
+    if (timed && l.timeToComplete <= 0 && numberRead("timeToComplete", l.timeToComplete))
         c.error("timeToComplete", std::string("must be more than 0 in a ") +
                                       (l.isSaveVictimLevel ? "rescue" : "time-based") + " level");
 
     if (l.isSaveVictimLevel) {
         if (!given("victim")) c.error("victim", "missing (required in a rescue level)");
         // The countdown declares the rescue a success only with two or more targets counted.
-        if (l.totalTaregts < 2) c.error("totalTaregts", "must be 2 or more in a rescue level");
+        if (l.totalTaregts < 2 && numberRead("totalTaregts", l.totalTaregts))
+            c.error("totalTaregts", "must be 2 or more in a rescue level");
         // Play starts the countdown only in a time-based level, and a rescue ends only by its countdown.
         if (!l.isTimeBasedLevel)
             c.error("isTimeBasedLevel", "must be true in a rescue level (it ends when its time runs out)");
     }
 
     if (l.isRunningLoopLevel) {
-        if (l.killRunningLoopAnimalsInt < 1) c.error("killRunningLoopAnimalsInt", "must be 1 or more");
+        const bool killsRead = numberRead("killRunningLoopAnimalsInt", l.killRunningLoopAnimalsInt);
+        if (killsRead && l.killRunningLoopAnimalsInt < 1)
+            c.error("killRunningLoopAnimalsInt", "must be 1 or more");
         if (!given("runningLoop")) {
             c.error("runningLoop", "missing (required in a running-loop level)");
         } else if (l.runningLoop) {
             auto targets = std::count_if(l.runningLoop->animals.begin(), l.runningLoop->animals.end(),
                                          [](const AnimalData& a) { return a.target; });
-            if (targets < l.killRunningLoopAnimalsInt)
+            if (killsRead && targets < l.killRunningLoopAnimalsInt)
                 c.error("runningLoop.animals", std::to_string(targets) +
                                                    " targets, fewer than killRunningLoopAnimalsInt (" +
                                                    std::to_string(l.killRunningLoopAnimalsInt) + ")");
@@ -380,6 +402,15 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
                 c.error(member(element("waves", w), "animals"), "no target");
         }
     }
+
+    std::size_t animals = l.runningLoop ? l.runningLoop->animals.size() : 0;
+    for (const WaveData& w : l.waves)
+        animals += w.animals.size();
+    if (animals > std::size_t(Limits::mostAnimalsPerLevel))
+        c.error("waves", std::to_string(animals) +
+                             " animals in the waves and the running loop together, must be "
+                             "at most " +
+                             std::to_string(Limits::mostAnimalsPerLevel));
 
     if (l.isTriggeredEnableLevel)
         for (std::size_t w = 1; w < l.waves.size(); ++w)
@@ -414,12 +445,7 @@ void checkLevel(Context& c, const LevelData& l, const json& j) {
 bool readLevel(Context& c, const json& j, LevelData& l) {
     JsonFields f(c, j, "");
     if (!f.ok()) return false;
-    if (f.required("level", l.level)) {
-        if (l.level < 1)
-            c.error("level", "must be 1 or more");
-        else
-            c.setLevel(l.level);
-    }
+    if (f.required("level", l.level, JsonBound::between(1, Limits::highestLevel))) c.setLevel(l.level);
     f.required("theme", l.theme);
     f.optional("levelDescription", l.levelDescription);
     f.optional("isTimeBasedLevel", l.isTimeBasedLevel);
@@ -431,17 +457,21 @@ bool readLevel(Context& c, const json& j, LevelData& l) {
     f.optional("isArrowsEnable", l.isArrowsEnable);
     f.optional("dontShowLevelCamera", l.dontShowLevelCamera);
     f.optional("canAlertAnimal", l.canAlertAnimal);
-    f.optional("timeToComplete", l.timeToComplete);
-    f.optional("totalTaregts", l.totalTaregts);
-    f.optional("killRunningLoopAnimalsInt", l.killRunningLoopAnimalsInt);
+    f.optional("timeToComplete", l.timeToComplete, JsonBound{}.atMost(Limits::longestTime));
+    f.optional("totalTaregts", l.totalTaregts, JsonBound{}.atMost(Limits::mostAnimalsPerLevel));
+    f.optional("killRunningLoopAnimalsInt", l.killRunningLoopAnimalsInt,
+               JsonBound{}.atMost(Limits::mostAnimalsPerLevel));
     f.optional("waveHelpStr", l.waveHelpStr);
     f.required("startPoint", l.startPoint);
     f.optional("escapePoint", l.escapePoint);
-    f.optional("waves", l.waves);
+    if (f.optional("waves", l.waves) || f.has("waves"))
+        checkCount(c, "waves", l.waves.size(), Limits::mostWaves);
     f.optional("runningLoop", l.runningLoop);
     f.optional("victim", l.victim);
-    f.optional("predatorSpawners", l.predatorSpawners);
-    f.optional("crossingSpawners", l.crossingSpawners);
+    if (f.optional("predatorSpawners", l.predatorSpawners) || f.has("predatorSpawners"))
+        checkCount(c, "predatorSpawners", l.predatorSpawners.size(), Limits::mostSpawners);
+    if (f.optional("crossingSpawners", l.crossingSpawners) || f.has("crossingSpawners"))
+        checkCount(c, "crossingSpawners", l.crossingSpawners.size(), Limits::mostSpawners);
     f.optional("intro", l.intro);
     f.optional("fog", l.fog);
     f.optional("sky", l.sky);
@@ -671,8 +701,8 @@ std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatal
         JsonFields f(c, file->root, "");
         if (f.required("LevelRewardvalues", catalog.LevelRewardvalues))
             for (std::size_t i = 0; i < catalog.LevelRewardvalues.size(); ++i)
-                if (catalog.LevelRewardvalues[i] < 0)
-                    c.error(element("LevelRewardvalues", i), "must be 0 or more");
+                c.check(element("LevelRewardvalues", i), catalog.LevelRewardvalues[i],
+                        JsonBound::between(0, Limits::largestReward));
         f.done();
     }
     bool rewardsOk = errors.size() == rewardErrors;

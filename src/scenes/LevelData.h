@@ -153,6 +153,40 @@ struct ThemeData {
     int rocks = 30;
 };
 
+// The ranges every count, size and time of the designers' data must lie in, checked when the files are read
+// and before anything is built: beyond them the game would not play at 60 frames a second, run out of
+// memory or take minutes to load. Measured: the simulation of 1,000 animals costs 5 ms a frame
+// (bench/bench_frame.cpp), so 150 leave a wide margin; the drawing grows with the terrain and its scenery,
+// about three times the shipped themes' cost at 500 m with 500 trees and 500 rocks. Times are seconds,
+// lengths metres.
+struct DataLimits {
+    // A theme's square: its grid of height samples every 2 m, its navigation tiles and its scenery.
+    static constexpr float smallestTheme = 50.0f;
+    static constexpr float largestTheme = 500.0f;
+    static constexpr float highestHills = 50.0f;
+    static constexpr int mostTrees = 500;
+    static constexpr int mostRocks = 500;
+    // Animal kinds: a body from a hare to a mammoth, speeds below a car's on a highway.
+    static constexpr float largestAnimal = 20.0f; // length, height and width
+    static constexpr float fastestAnimal = 40.0f; // walkSpeed and runSpeed, metres per second
+    static constexpr float mostHealth = 100000.0f;
+    // Guns and coins: sums of these stay far inside an int.
+    static constexpr int mostDamage = 100000;
+    static constexpr int highestPrice = 10000000;
+    static constexpr int largestReward = 1000000;
+    // Levels.
+    static constexpr int highestLevel = 500;
+    static constexpr int mostWaves = 20;
+    static constexpr int mostAnimalsPerWave = 40;
+    static constexpr int mostAnimalsPerLevel = 150; // every wave and the running loop together
+    static constexpr int mostSpawners = 8;          // predator spawners, and crossing spawners, each
+    static constexpr float longestTime = 3600.0f;   // timeToComplete, delays, the intro's legs
+    static constexpr float shortestSpawnDelay = 1.0f;
+    static constexpr float widestTrigger = 50.0f;  // radius of a trigger volume
+    static constexpr float highestCamera = 500.0f; // an intro point above the ground
+    static constexpr float densestFog = 1.0f;
+};
+
 struct GameCatalog {
     std::vector<AnimalKindData> animals;
     std::vector<GunData> guns; // by slot

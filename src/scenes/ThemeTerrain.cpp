@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zeph {
@@ -124,6 +126,20 @@ glm::vec4 rockColour(const std::string& theme) {
     return {0.5f, 0.5f, 0.5f, 1.0f};
 }
 
+// The catalogue keeps a theme within DataLimits when it reads it, so the terrain stays small enough to build
+// and play; this is for a theme made in code, checked before anything is built.
+void checkBuildable(const ThemeData& theme) {
+    auto outside = [&](const char* field, double value, double lo, double hi) {
+        if (!(value >= lo && value <= hi))
+            throw std::invalid_argument("theme " + theme.name + ": " + field + " " + std::to_string(value) +
+                                        " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    };
+    outside("size", theme.size, DataLimits::smallestTheme, DataLimits::largestTheme);
+    outside("hills", theme.hills, 0.0, DataLimits::highestHills);
+    outside("trees", theme.trees, 0, DataLimits::mostTrees);
+    outside("rocks", theme.rocks, 0, DataLimits::mostRocks);
+}
+
 class TerrainBuilder {
 public:
     TerrainBuilder(Engine& engine, const ThemeData& theme, const std::vector<const LevelData*>& levels)
@@ -151,11 +167,13 @@ private:
         auto grid = std::make_shared<HeightGrid>();
         grid->columns = grid->rows = static_cast<int>(std::ceil(theme_.size / gridSpacing)) + 1;
         grid->spacing = gridSpacing;
-        grid->heights.resize(static_cast<std::size_t>(grid->columns * grid->rows));
-        for (int r = 0; r < grid->rows; ++r)
-            for (int c = 0; c < grid->columns; ++c)
-                grid->heights[static_cast<std::size_t>(r * grid->columns + c)] =
-                    groundHeight(theme_, c * gridSpacing - half, r * gridSpacing - half);
+        const auto columns = static_cast<std::size_t>(grid->columns);
+        grid->heights.resize(columns * columns);
+        for (std::size_t r = 0; r < columns; ++r)
+            for (std::size_t c = 0; c < columns; ++c)
+                grid->heights[r * columns + c] =
+                    groundHeight(theme_, static_cast<float>(c) * gridSpacing - half,
+                                 static_cast<float>(r) * gridSpacing - half);
         SceneObject& g = e_.createObject("Ground");
         g.tag = "Ground";
         g.transform().setPosition({-half, 0.0f, -half});
@@ -295,6 +313,7 @@ ClearZones clearZonesOf(const std::vector<const LevelData*>& levels) {
 
 TerrainRig buildThemeTerrain(Engine& engine, const ThemeData& theme,
                              const std::vector<const LevelData*>& levels) {
+    checkBuildable(theme);
     engine.beginBuild();
     TerrainRig rig = TerrainBuilder(engine, theme, levels).build();
     engine.endBuild();

@@ -39,7 +39,8 @@ struct ClearZones {
 ClearZones clearZonesOf(const std::vector<const LevelData*>& levels);
 
 // Builds the theme's ground, trees and rocks. Call inside an engine build; the caller bakes the navigation
-// mesh (a scene load does).
+// mesh (a scene load does). Throws std::invalid_argument, before building anything, for a theme outside
+// DataLimits (the catalogue refuses those when it reads them).
 TerrainRig buildThemeTerrain(Engine& engine, const ThemeData& theme,
                              const std::vector<const LevelData*>& levels);
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,12 +218,55 @@ TEST(JsonReader, BoundsSayTheirRuleWithTheLimitAsWritten) {
         {JsonBound::above(0), "must be more than 0"},
         {JsonBound::atLeast(-2), "must be -2 or more"},
         {JsonBound::above(0.5), "must be more than 0.5"},
+        {JsonBound::between(1, 50), "must be from 1 to 50"},
+        {JsonBound::above(0).atMost(0.25), "must be more than 0 and at most 0.25"},
+        {JsonBound{}.atMost(3600), "must be at most 3600"},
     };
     for (const auto& [bound, rule] : bounds)
         EXPECT_EQ(bound.rule(), rule);
     EXPECT_TRUE(JsonBound::atLeast(0).allows(0.0));
     EXPECT_FALSE(JsonBound::above(0).allows(0.0));
     EXPECT_TRUE(JsonBound{}.allows(-1e9));
+    // Both ends of a range are in it.
+    EXPECT_TRUE(JsonBound::between(1, 50).allows(1.0));
+    EXPECT_TRUE(JsonBound::between(1, 50).allows(50.0));
+    EXPECT_FALSE(JsonBound::between(1, 50).allows(50.5));
+    EXPECT_FALSE(JsonBound::above(0).atMost(1).allows(0.0));
+    EXPECT_FALSE(JsonBound{}.atMost(1).allows(std::nan("")));
+}
+
+TEST(JsonReader, AnErrorStaysOneLineWhateverTheDocumentHolds) {
+    std::vector<std::string> errors;
+    JsonReader r(Mode::strict, errors, "levels/a.json");
+    const Json doc = Json::parse(R"({"a\nb": 1, "tab\there": 2, "bell\u0007": 3})");
+    JsonFields f(r, doc, "");
+    f.done();
+    EXPECT_THAT(errors, ElementsAre("levels/a.json: a\\x0ab: unknown field",
+                                    "levels/a.json: bell\\x07: unknown field",
+                                    "levels/a.json: tab\\x09here: unknown field"));
+}
+
+TEST(JsonReader, ANumberFarOutsideItsRangeSaysTheRangeNotTheType) {
+    // 2^31 does not fit an int and 1e39 no float; the designer needs the range, not the type's limits.
+    const std::pair<const char*, const char*> cases[] = {
+        {"2147483648", "n: must be from 0 to 2000"},          {"1e39", "n: must be from 0 to 2000"},
+        {"-5000000000", "n: must be from 0 to 2000"},         {"2000.5", "n: must be from 0 to 2000"},
+        {"12.5", "n: expected a whole number, found number"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> errors;
+        JsonReader r(Mode::strict, errors);
+        int n = 7;
+        EXPECT_FALSE(readJson(r, Json::parse(text), "n", n, JsonBound::between(0, 2000)));
+        EXPECT_THAT(errors, ElementsAre(error));
+        EXPECT_EQ(n, 7);
+    }
+    std::vector<std::string> errors;
+    JsonReader r(Mode::strict, errors);
+    float f = 0.0f;
+    EXPECT_FALSE(readJson(r, Json::parse("1e39"), "f", f, JsonBound::above(0).atMost(20)));
+    EXPECT_THAT(errors, ElementsAre("f: must be more than 0 and at most 20"));
 }
 
 } // namespace

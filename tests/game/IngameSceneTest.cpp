@@ -35,6 +35,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <typeindex>
 
 namespace zeph::test {
@@ -375,6 +378,51 @@ TEST(ThemeTerrain, KeepsSceneryOffTheLevelsAndRepeatsForASeed) {
             EXPECT_EQ(placed, first);
         else
             EXPECT_NE(placed, first);
+    }
+}
+
+TEST(ThemeTerrain, TheLargestAllowedThemeBuildsWithAllItsScenery) {
+    quiet();
+    Engine engine;
+    ThemeData t = *shippedCatalog().theme("forest");
+    t.size = DataLimits::largestTheme;
+    t.hills = DataLimits::highestHills;
+    t.trees = DataLimits::mostTrees;
+    t.rocks = DataLimits::mostRocks;
+    TerrainRig rig = buildThemeTerrain(engine, t, shippedCatalog().levelsOf("forest"));
+    ASSERT_TRUE(rig.ground && rig.trees && rig.rocks);
+    const auto* source = rig.ground->get<NavMeshSource>();
+    ASSERT_TRUE(source && source->grid);
+    EXPECT_EQ(source->grid->columns, 251); // a sample every 2 m, both edges included
+    EXPECT_EQ(source->grid->heights.size(), 251u * 251u);
+    EXPECT_EQ(rig.trees->childCount(), DataLimits::mostTrees);
+    EXPECT_EQ(rig.rocks->childCount(), DataLimits::mostRocks);
+}
+
+TEST(ThemeTerrain, AThemeBeyondTheLimitsIsRefusedBeforeAnythingIsBuilt) {
+    // The first used to overflow the grid's sample count and then ask for gigabytes.
+    const std::pair<const char*, std::function<void(ThemeData&)>> cases[] = {
+        {"size", [](ThemeData& t) { t.size = 100000.0f; }},
+        {"size", [](ThemeData& t) { t.size = std::nanf(""); }},
+        {"size", [](ThemeData& t) { t.size = 0.0f; }},
+        {"hills", [](ThemeData& t) { t.hills = -1.0f; }},
+        {"trees", [](ThemeData& t) { t.trees = 1000000; }},
+        {"rocks", [](ThemeData& t) { t.rocks = -5; }},
+    };
+    for (const auto& [field, change] : cases) {
+        SCOPED_TRACE(field);
+        quiet();
+        Engine engine;
+        ThemeData t = *shippedCatalog().theme("snow");
+        change(t);
+        try {
+            buildThemeTerrain(engine, t, {});
+            ADD_FAILURE() << "built";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(std::string("theme snow: ") + field));
+        }
+        EXPECT_EQ(engine.find("Ground"), nullptr);
+        EXPECT_EQ(engine.find("Trees"), nullptr);
     }
 }
 

@@ -144,7 +144,7 @@ const LevelCase levelCases[] = {
     {"a level number outside the reward table", [] { return baseLevel(11); }, [](json&) {},
      "level 11: level: no reward: rewards.json LevelRewardvalues has 10 entries"},
     {"a level number below 1", [] { return baseLevel(); }, [](json& l) { l["level"] = 0; },
-     "level: must be 1 or more"},
+     "level: must be from 1 to 500"},
     {"an unknown animal kind", [] { return baseLevel(); },
      [](json& l) { l["waves"][1]["animals"][0]["kind"] = "Unicorn"; },
      "level 1: waves[1].animals[0].kind: unknown animal kind \"Unicorn\""},
@@ -208,10 +208,10 @@ const LevelCase levelCases[] = {
      [](json& l) { l["intro"].erase("point_3"); }, "level 1: intro.point_3: missing"},
     {"a negative trigger radius", [] { return triggeredLevel(1); },
      [](json& l) { l["waves"][1]["triggerRadius"] = -1; },
-     "level 1: waves[1].triggerRadius: must be more than 0"},
+     "level 1: waves[1].triggerRadius: must be more than 0 and at most 50"},
     {"a negative spawn delay", [] { return rescueLevel(1); },
      [](json& l) { l["predatorSpawners"][0]["spawnDelay"] = -2.5; },
-     "level 1: predatorSpawners[0].spawnDelay: must be 0 or more"},
+     "level 1: predatorSpawners[0].spawnDelay: must be from 1 to 3600"},
     {"a point outside the terrain", [] { return baseLevel(); },
      [](json& l) {
          l["waves"][0]["animals"][2]["at"] = json::array({10, -100.5});
@@ -249,7 +249,7 @@ const LevelCase levelCases[] = {
      [](json& l) { l["waves"][0]["animals"][0]["yaw"] = 1e39; },
      "level 1: waves[0].animals[0].yaw: not a finite number"},
     {"a whole number too large for the game", [] { return baseLevel(); },
-     [](json& l) { l["totalTaregts"] = 5000000000LL; }, "level 1: totalTaregts: out of range"},
+     [](json& l) { l["totalTaregts"] = 5000000000LL; }, "level 1: totalTaregts: must be at most 150"},
     {"a fraction where a whole number belongs", [] { return baseLevel(); },
      [](json& l) { l["timeToComplete"] = 30.5; },
      "level 1: timeToComplete: expected a whole number, found number"},
@@ -357,7 +357,7 @@ TEST(LevelData, EveryErrorOfEveryFileIsReported) {
     EXPECT_THAT(errors, Contains("levels/level01.json: level 1: extra: unknown field"));
     EXPECT_THAT(errors, Contains(StartsWith("levels/level02.json: bad JSON: ")));
     EXPECT_THAT(errors, Contains("levels/level03.json: level 3: theme: unknown theme \"swamp\""));
-    EXPECT_THAT(errors, Contains("rewards.json: LevelRewardvalues[4]: must be 0 or more"));
+    EXPECT_THAT(errors, Contains("rewards.json: LevelRewardvalues[4]: must be from 0 to 1000000"));
     EXPECT_EQ(errors.size(), 6u) << lines(errors);
 }
 
@@ -402,7 +402,7 @@ const FileCase fileCases[] = {
     {"an animal kind of negative length",
      "animals.json",
      [](json& j) { j["animals"][0]["length"] = -3; },
-     {"animals.json: animals[0].length: must be more than 0"}},
+     {"animals.json: animals[0].length: must be more than 0 and at most 20"}},
     {"an animal kind named twice",
      "animals.json",
      [](json& j) { j["animals"][3]["name"] = j["animals"][1]["name"]; },
@@ -415,7 +415,7 @@ const FileCase fileCases[] = {
     {"a gun with a negative price",
      "guns.json",
      [](json& j) { j["guns"][4]["price"] = -10; },
-     {"guns.json: guns[4].price: must be 0 or more"}},
+     {"guns.json: guns[4].price: must be from 0 to 10000000"}},
     {"a misspelt top-level list",
      "guns.json",
      [](json& j) {
@@ -448,7 +448,7 @@ const FileCase fileCases[] = {
     {"a theme's terrain of no size",
      "themes.json",
      [](json& j) { j["themes"][2]["size"] = 0; },
-     {"themes.json: themes[2].size: must be more than 0"}},
+     {"themes.json: themes[2].size: must be from 50 to 500"}},
     {"a theme's negative seed",
      "themes.json",
      [](json& j) { j["themes"][2]["seed"] = -1; },
@@ -456,7 +456,7 @@ const FileCase fileCases[] = {
     {"a negative reward",
      "rewards.json",
      [](json& j) { j["LevelRewardvalues"][0] = -100; },
-     {"rewards.json: LevelRewardvalues[0]: must be 0 or more"}},
+     {"rewards.json: LevelRewardvalues[0]: must be from 0 to 1000000"}},
     {"a reward as text",
      "rewards.json",
      [](json& j) { j["LevelRewardvalues"][1] = "150"; },

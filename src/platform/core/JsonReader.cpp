@@ -21,6 +21,7 @@ std::string number(double v) {
 } // namespace
 
 bool JsonBound::allows(double value) const {
+    if (upper && !(value <= *upper)) return false;
     switch (kind) {
     case Kind::atLeast:
         return value >= limit;
@@ -35,12 +36,15 @@ bool JsonBound::allows(double value) const {
 std::string JsonBound::rule() const {
     switch (kind) {
     case Kind::atLeast:
+        if (upper) return "must be from " + number(limit) + " to " + number(*upper);
         return "must be " + number(limit) + " or more";
     case Kind::above:
+        if (upper) return "must be more than " + number(limit) + " and at most " + number(*upper);
         return "must be more than " + number(limit);
     case Kind::none:
         break;
     }
+    if (upper) return "must be at most " + number(*upper);
     return {};
 }
 
@@ -55,7 +59,19 @@ void JsonReader::error(std::string_view path, std::string_view what) {
             line += ": ";
         }
     line += what;
-    errors_.push_back(std::move(line));
+    // One error, one line: a key or text from the document may hold a line break or another control byte.
+    std::string printable;
+    for (char ch : line) {
+        if (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) {
+            printable += ch;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x",
+                      static_cast<unsigned>(static_cast<unsigned char>(ch)));
+        printable += escaped;
+    }
+    errors_.push_back(std::move(printable));
 }
 
 bool JsonReader::wrongType(std::string_view path, std::string_view expected, const Json& j) {

@@ -41,16 +41,21 @@ namespace zeph {
 
 using Json = nlohmann::json;
 
-// A range check on a number that was read: atLeast(0) allows 0 and more, above(0) only more than 0.
+// A range check on a number that was read: atLeast(0) allows 0 and more, above(0) only more than 0,
+// between(1, 50) 1 to 50, both ends included, and above(0).atMost(1000) more than 0 up to 1000.
 struct JsonBound {
     enum class Kind { none, atLeast, above };
     Kind kind = Kind::none;
     double limit = 0.0;
+    std::optional<double> upper; // the largest value allowed, when there is one
 
-    static JsonBound atLeast(double limit) { return {Kind::atLeast, limit}; }
-    static JsonBound above(double limit) { return {Kind::above, limit}; }
+    static JsonBound atLeast(double limit) { return {Kind::atLeast, limit, std::nullopt}; }
+    static JsonBound above(double limit) { return {Kind::above, limit, std::nullopt}; }
+    static JsonBound between(double lowest, double highest) { return {Kind::atLeast, lowest, highest}; }
+    JsonBound atMost(double highest) const { return {kind, limit, highest}; }
     bool allows(double value) const;
-    // "must be 0 or more", "must be more than 0".
+    // "must be 0 or more", "must be more than 0", "must be from 1 to 50", "must be more than 0 and at most
+    // 9".
     std::string rule() const;
 };
 
@@ -115,6 +120,9 @@ bool readJson(JsonReader& r, const Json& j, const std::string& path, std::option
 template <class T>
 requires std::is_arithmetic_v<T>
 bool readJson(JsonReader& r, const Json& j, const std::string& path, T& out, JsonBound bound) {
+    // A number far beyond the range says the range, not only that it does not fit the type.
+    if (bound.upper && j.is_number() && !bound.allows(j.get<double>()))
+        return r.check(path, j.get<double>(), bound);
     T value{};
     if (!readJson(r, j, path, value)) return false;
     if (!r.check(path, double(value), bound)) return false;
