@@ -110,6 +110,12 @@ void checkKind(JsonReader& r, const std::string& path, const std::string& kind) 
 const JsonBound atLeast0 = JsonBound::atLeast(0);
 const JsonBound above0 = JsonBound::above(0);
 
+// A spawner's cap on its living animals: at least one, and no more than the scene can carry.
+void readMaxAlive(JsonFields& f, int& out) {
+    if (f.optional("maxAlive", out, JsonBound::atLeast(1)) && out > mostAlive)
+        f.reader().error(f.path("maxAlive"), "must be " + std::to_string(mostAlive) + " or less");
+}
+
 } // namespace
 
 // The readers of this file's records and values, in the namespace of their types (and of the reader) so
@@ -205,6 +211,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Pred
     if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("at", out.at);
     f.optional("spawnDelay", out.spawnDelay, atLeast0);
+    readMaxAlive(f, out.maxAlive);
     f.done();
     return true;
 }
@@ -215,6 +222,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Cros
     if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("from", out.from);
     f.required("to", out.to);
+    readMaxAlive(f, out.maxAlive);
     f.done();
     return true;
 }
