@@ -31,20 +31,29 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/zephrallo-soak-XXXXXX")"
 trap 'rm -rf -- "$work"' EXIT
 
 # The scenario: a sample once the scene is up, one every 10 minutes of game time, one at the end, then a
-# little more play so that the game is still there when its last sample is read.
-script="$work/soak.scenario"
-{
-    echo "frames 1"
-    echo "dump"
-    left=$((minutes * 60))
-    while [ "$left" -gt 0 ]; do
-        chunk=$((left < 600 ? left : 600))
-        echo "wait $chunk"
+# little more play so that the game is still there when its last sample is read. A level with an intro
+# starts when its START is tapped (and the help closed); the demo level starts on its own.
+write_script() { # FILE [START]
+    {
+        echo "frames 1"
         echo "dump"
-        left=$((left - chunk))
-    done
-    echo "wait 30"
-} >"$script"
+        if [ -n "${2:-}" ]; then
+            echo "wait 1"
+            echo "tap StartButton"
+            echo "tap HelpClose"
+        fi
+        left=$((minutes * 60))
+        while [ "$left" -gt 0 ]; do
+            chunk=$((left < 600 ? left : 600))
+            echo "wait $chunk"
+            echo "dump"
+            left=$((left - chunk))
+        done
+        echo "wait 30"
+    } >"$1"
+}
+write_script "$work/demo.scenario"
+write_script "$work/level7.scenario" start
 
 kb() { # the named figure of /proc/PID/status, in kB
     awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"
@@ -59,7 +68,7 @@ soak() {
     printf '  %8s  %10s  %7s\n' "game min" "VmRSS kB" "animals"
     local started=$SECONDS
     local first="" last="" peak=""
-    coproc GAME { exec "$game" --headless --quiet --seed 1 --data-dir "$data" --script "$script" "$@" 2>&1; }
+    coproc GAME { exec "$game" --headless --quiet --seed 1 --data-dir "$data" --script "$work/$name.scenario" "$@" 2>&1; }
     local pid=$GAME_PID
     local line time animals rss
     while IFS= read -r line <&"${GAME[0]}"; do
@@ -80,6 +89,10 @@ soak() {
     done
     local code=0
     wait "$pid" || code=$?
+    if [ -z "$first" ]; then
+        echo "  exit $code; no sample was read"
+        return 1
+    fi
     echo "  exit $code; VmRSS $first kB at the start, $last kB at the end ($((last - first)) kB);" \
         "peak $peak kB; $((SECONDS - started)) s of real time"
     [ "$code" -eq 0 ]
