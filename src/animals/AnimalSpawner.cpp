@@ -1,6 +1,7 @@
 #include "animals/AnimalSpawner.h"
 
 #include "animals/AnimalController.h"
+#include "level/LevelsController.h"
 #include "platform/core/RefList.h"
 
 namespace zeph {
@@ -11,6 +12,7 @@ AnimalSpawner::AnimalSpawner() {
 
 void AnimalSpawner::references(RefList& refs) {
     refs.remap(animalController, spwanPoint, spawnedAnimalContainer, toPoint, animal, animalControllerRef);
+    spawned.references(refs);
 }
 
 void AnimalSpawner::start() {
@@ -18,7 +20,11 @@ void AnimalSpawner::start() {
 }
 
 void AnimalSpawner::SpawnAnimal() {
-    if (!animalController) return;
+    if (LevelsController::hasEnded()) {
+        cancelCalls("SpawnAnimal");
+        return;
+    }
+    if (!animalController || spawned.living() >= maxAlive) return;
     Engine& engine = Engine::get();
     // The copy comes to life only once it stands at the spawn point, inside the container.
     engine.beginBuild();
@@ -31,6 +37,7 @@ void AnimalSpawner::SpawnAnimal() {
     engine.endBuild();
     animal = &copy;
     animalControllerRef = copy.get<AnimalController>();
+    spawned.add(animalControllerRef.get());
 }
 
 void AnimalSpawner::update() {

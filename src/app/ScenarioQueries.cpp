@@ -118,11 +118,15 @@ std::string readPage(ScenarioQueries::State&, const std::string&) {
 }
 
 // Living animals in play (active in the scene).
-std::string readAnimals(ScenarioQueries::State& s, const std::string&) {
+int livingAnimals(Engine& engine) {
     int n = 0;
-    for (AnimalController* a : s.engine->findAll<AnimalController>())
+    for (AnimalController* a : engine.findAll<AnimalController>())
         if (!a->isDead) ++n;
-    return fmt(n);
+    return n;
+}
+
+std::string readAnimals(ScenarioQueries::State& s, const std::string&) {
+    return fmt(livingAnimals(*s.engine));
 }
 
 // Living animals that took alarm and run for the escape point.
@@ -236,6 +240,7 @@ std::string ScenarioQueries::dump(State& state) {
     auto* lvl = LevelsController::_instance;
     out["remaining"] = lvl ? nlohmann::json(lvl->remainingTargets) : nlohmann::json();
     out["total"] = lvl ? nlohmann::json(lvl->totalTaregts) : nlohmann::json();
+    out["animals"] = livingAnimals(engine);
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

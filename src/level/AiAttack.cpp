@@ -17,12 +17,14 @@ AiAttack::AiAttack() {
 void AiAttack::references(RefList& refs) {
     refs.remap(aiSpawnPoint, aiAnimal, victim);
     refs.clear(instantiatedAi, myAgent);
+    spawned.references(refs);
 }
 
 void AiAttack::SpawnAi() {
-    // Time up of an ordinary level switches the spawner off; its pending call must not carry on.
-    if (!enabled()) return;
-    if (aiAnimal && aiSpawnPoint) spawnOne();
+    // Time up of an ordinary level switches the spawner off, and no predator comes once the level has
+    // ended: the pending call must not carry on.
+    if (!enabled() || LevelsController::hasEnded()) return;
+    if (aiAnimal && aiSpawnPoint && spawned.living() < maxAlive) spawnOne();
     callLater("SpawnAi", spawnDelay);
 }
 
@@ -42,6 +44,7 @@ void AiAttack::spawnOne() {
         Log::warning("predator " + copy.name + " has no animal body");
         return;
     }
+    spawned.add(animal);
 
     using Anim = AnimalController::AnimalAnimations;
     using Goal = AnimalController::BehaviourEnum;

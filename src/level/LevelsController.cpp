@@ -10,6 +10,7 @@
 #include "platform/core/RefList.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/render/Renderer.h"
+#include "player/playercontroller.h"
 #include "player/raycastfire.h"
 
 #include <cstdio>
@@ -210,6 +211,13 @@ void LevelsController::tick() {
         animal->animalAnim = AnimalController::AnimalAnimations::dead;
     }
     if (auto* spawner = Engine::get().findFirst<AiAttack>()) spawner->setEnabled(false);
+}
+
+bool LevelsController::hasEnded() {
+    if (const UIcontrol* hud = UIcontrol::Obj; hud && (hud->isLevelComplete || hud->isLevelFail)) return true;
+    if (const playercontroller* player = playercontroller::Obj; player && player->IsDead) return true;
+    const VictimBehaviour* victim = VictimBehaviour::_instance;
+    return victim && victim->isDead;
 }
 
 std::string LevelsController::formatTime(int seconds) {

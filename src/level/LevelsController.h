@@ -78,6 +78,10 @@ public:
     // "m:ss" of a number of seconds; negative seconds keep their sign ("0:-01").
     static std::string formatTime(int seconds);
 
+    // Whether the level being played has ended: its outcome page is open, or the player or the victim is
+    // dead (their fail page follows). Spawners stop sending animals from then on.
+    static bool hasEnded();
+
 private:
     void gatherTargets();
     void passOverEmptyWaves();

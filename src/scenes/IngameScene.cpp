@@ -296,6 +296,7 @@ private:
                 SceneObject& s =
                     s_.groundMarker("CrossingSpawner" + std::to_string(i + 1), data.from, &level_);
                 auto& spawn = s.add<AnimalSpawner>();
+                spawn.maxAlive = data.maxAlive;
                 const AnimalKind& kind = findAnimalKind(s_.catalog_, data.kind);
                 BuiltAnimal copy = AnimalBuilder::buildBody(s_.e_, &s, kind, kind.name, true);
                 copy.controller->isTarget = false;
@@ -313,6 +314,7 @@ private:
                 SceneObject& s = s_.groundMarker("PredatorSpawner" + std::to_string(i + 1), data.at, &level_);
                 auto& spawner = s.add<AiAttack>();
                 spawner.spawnDelay = data.spawnDelay;
+                spawner.maxAlive = data.maxAlive;
                 spawner.aiSpawnPoint = &s_.groundMarker("aiSpawnPoint", data.at, &s);
                 AnimalData predator;
                 predator.kind = data.kind;

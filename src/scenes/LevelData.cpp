@@ -122,6 +122,11 @@ void checkCount(JsonReader& r, const std::string& path, std::size_t count, int m
         r.error(path, std::to_string(count) + " entries, must be at most " + std::to_string(most));
 }
 
+// A spawner's cap on its living animals: at least one, and no more than the scene can carry.
+void readMaxAlive(JsonFields& f, int& out) {
+    f.optional("maxAlive", out, JsonBound::between(1, mostAlive));
+}
+
 } // namespace
 
 // The readers of this file's records and values, in the namespace of their types (and of the reader) so
@@ -221,6 +226,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Pred
     // A new predator every frame would swamp the level.
     f.optional("spawnDelay", out.spawnDelay,
                JsonBound::between(Limits::shortestSpawnDelay, Limits::longestTime));
+    readMaxAlive(f, out.maxAlive);
     f.done();
     return true;
 }
@@ -231,6 +237,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Cros
     if (f.optional("kind", out.kind)) checkKind(r, f.path("kind"), out.kind);
     f.required("from", out.from);
     f.required("to", out.to);
+    readMaxAlive(f, out.maxAlive);
     f.done();
     return true;
 }

@@ -14,6 +14,7 @@
 //
 // Positions on the ground are [x, z] in metres (the height is the ground's); camera points are
 // [x, height above the ground, z].
+#include "animals/SpawnedAnimals.h"
 #include "platform/core/Math.h"
 
 #include <map>
@@ -65,6 +66,7 @@ struct PredatorSpawnerData {
     std::string kind = "Grey wolf";
     GroundPoint at;
     float spawnDelay = 5.0f;
+    int maxAlive = defaultMaxAlive; // living predators at once, 1 to mostAlive
 };
 
 // A spawner that sends copies of an animal from one point to another (AnimalSpawner).
@@ -72,6 +74,7 @@ struct CrossingSpawnerData {
     std::string kind = "Wild boar";
     GroundPoint from;
     GroundPoint to;
+    int maxAlive = defaultMaxAlive; // living copies at once, 1 to mostAlive
 };
 
 struct IntroData {

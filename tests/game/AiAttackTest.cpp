@@ -40,6 +40,21 @@ struct Spawning {
             if (p->object().name == templ->name && &p->object() != templ) out.push_back(p);
         return out;
     }
+
+    // Their bodies, dead or alive.
+    std::vector<AnimalController*> bodies() const {
+        std::vector<AnimalController*> out;
+        for (auto* p : predators())
+            if (p->animalController) out.push_back(p->animalController.get());
+        return out;
+    }
+
+    int living() const {
+        int n = 0;
+        for (auto* a : bodies())
+            n += a->isDead ? 0 : 1;
+        return n;
+    }
 };
 
 TEST(AiAttack, InARescueLevelPredatorsAreTargetsThatHeadForTheVictimAndBiteIt) {
@@ -126,6 +141,60 @@ TEST(AiAttack, SpawnsEverySpawnDelayUntilSwitchedOff) {
     s.world.step(6.0f);
     EXPECT_EQ(s.predators().size(), 4u);
     EXPECT_FALSE(s.spawner->hasPendingCall("SpawnAi"));
+}
+
+TEST(AiAttack, StopsAtItsCapOfLivingPredatorsAndSendsAnotherWhenOneIsKilled) {
+    Spawning s(false, {0.0f, 0.0f, 60.0f}, 0.5f);
+    s.world.body->hitpoints = 1.0e9f; // bites never end the level: only the cap holds the spawner back
+    s.spawner->maxAlive = 3;
+    s.startPlay();
+    s.world.step(30.0f);
+    EXPECT_EQ(s.predators().size(), 3u) << "sixty turns came, three predators are alive";
+    EXPECT_EQ(s.living(), 3);
+    EXPECT_TRUE(s.spawner->hasPendingCall("SpawnAi")) << "it waits for room, it has not stopped";
+
+    s.bodies().front()->DamageAnimal(1000.0f);
+    s.world.step(0.6f);
+    EXPECT_EQ(s.predators().size(), 4u) << "the kill made room for one more";
+    EXPECT_EQ(s.living(), 3);
+    s.world.step(10.0f);
+    EXPECT_EQ(s.living(), 3);
+    EXPECT_EQ(s.predators().size(), 4u);
+    EXPECT_FALSE(s.world.body->IsDead);
+}
+
+TEST(AiAttack, TheDefaultCapHoldsOverALongRun) {
+    Spawning s(false, {0.0f, 0.0f, 60.0f}, 1.0f);
+    s.world.body->hitpoints = 1.0e9f;
+    EXPECT_EQ(s.spawner->maxAlive, defaultMaxAlive);
+    s.startPlay();
+    s.world.step(120.0f);
+    EXPECT_EQ(s.living(), defaultMaxAlive);
+    EXPECT_EQ(s.predators().size(), static_cast<std::size_t>(defaultMaxAlive));
+}
+
+TEST(AiAttack, NoPredatorComesOnceTheLevelHasEnded) {
+    for (const LevelEnding& e : levelEndings) {
+        SCOPED_TRACE(e.name);
+        Spawning s(e.rescue, {0.0f, 0.0f, 60.0f}, 1.0f);
+        s.world.body->hitpoints = 1.0e9f;
+        VictimBehaviour* victim = e.rescue ? makeVictim(s.world, {0.0f, 0.0f, 20.0f}).victim : nullptr;
+        s.world.frames(1);
+        s.startPlay();
+        s.world.step(1.5f);
+        ASSERT_EQ(s.predators().size(), 1u);
+        e.end(s.world, victim);
+        if (e.atOnce) {
+            s.world.step(1.0f);
+            EXPECT_EQ(s.predators().size(), 1u) << "a turn came after the death";
+        }
+        s.world.step(3.0f); // every outcome page is open by now
+        const std::size_t atTheEnd = s.predators().size();
+        EXPECT_LE(atTheEnd, 4u);
+        s.world.step(20.0f);
+        EXPECT_EQ(s.predators().size(), atTheEnd);
+        EXPECT_FALSE(s.spawner->hasPendingCall("SpawnAi")) << "the spawner stopped for good";
+    }
 }
 
 TEST(AiAttack, WithoutATemplateOrASpawnPointItSpawnsNothingAndKeepsTrying) {

@@ -1,6 +1,6 @@
 // Presets (start states and goals), the looping activator, the spawner and the circling bird.
 #include "ShippedCatalog.h"
-#include "TestWorld.h"
+#include "StagingWorld.h"
 
 #include "animals/ActivateWithDelay.h"
 #include "animals/AnimalSpawner.h"
@@ -249,6 +249,79 @@ TEST(AnimalSpawnerCopies, ANewCopyEveryFiveSecondsFromOneSecondAfterTheStart) {
     world.step(0.5f);
     EXPECT_GT(math::distance(latest->transform().position(), spawnPoint->transform().position()), 0.5f)
         << "the latest copy heads for the goal";
+}
+
+// A boar spawner sending its copies across the ground, as a level builds it.
+struct Crossing {
+    TestWorld world;
+    AnimalSpawner* spawner = nullptr;
+    SceneObject* container = nullptr;
+
+    explicit Crossing(int maxAlive) {
+        world.build([&] {
+            SceneObject& s = world.marker("Spawner", world.onGround(-60.0f, 50.0f));
+            spawner = &s.add<AnimalSpawner>();
+            BuiltAnimal boar = AnimalBuilder::buildBody(
+                world.engine, &s, findAnimalKind(shippedCatalog(), "Wild boar"), "Boar", true);
+            boar.body->setActive(false);
+            boar.controller->isTarget = false;
+            container = &world.container("Spawned");
+            spawner->animalController = boar.body;
+            spawner->spwanPoint = &world.marker("SpawnPoint", world.onGround(-60.0f, 50.0f));
+            spawner->toPoint = &world.marker("Goal", world.onGround(60.0f, 50.0f));
+            spawner->spawnedAnimalContainer = container;
+            spawner->maxAlive = maxAlive;
+        });
+    }
+
+    AnimalController* copy(int i) const { return container->child(i)->get<AnimalController>(); }
+
+    int living() const {
+        int n = 0;
+        for (int i = 0; i < container->childCount(); ++i)
+            n += copy(i)->isDead ? 0 : 1;
+        return n;
+    }
+};
+
+TEST(AnimalSpawnerCopies, StopAtTheCapOfLivingCopiesAndOneMoreComesAfterAKill) {
+    Crossing c(3);
+    c.world.step(60.0f); // twelve turns
+    EXPECT_EQ(c.container->childCount(), 3);
+    EXPECT_EQ(c.living(), 3);
+    EXPECT_TRUE(c.spawner->hasPendingCall("SpawnAnimal"));
+    EXPECT_EQ(c.spawner->animal.get(), c.container->child(2)) << "the latest copy is still the one it steers";
+
+    c.copy(0)->DamageAnimal(1000.0f);
+    c.world.step(5.0f);
+    EXPECT_EQ(c.container->childCount(), 4);
+    EXPECT_EQ(c.living(), 3);
+    c.world.step(30.0f);
+    EXPECT_EQ(c.container->childCount(), 4);
+}
+
+TEST(AnimalSpawnerCopies, TheDefaultCapHoldsOverALongRun) {
+    Crossing c(AnimalSpawner().maxAlive);
+    EXPECT_EQ(c.spawner->maxAlive, defaultMaxAlive);
+    c.world.step(5.0f * (defaultMaxAlive + 20));
+    EXPECT_EQ(c.living(), defaultMaxAlive);
+    EXPECT_EQ(c.container->childCount(), defaultMaxAlive);
+}
+
+TEST(AnimalSpawnerCopies, NoCopyComesOnceTheLevelHasEnded) {
+    for (const LevelEnding& e : levelEndings) {
+        if (e.rescue) continue; // the predator spawner's tests cover the victim
+        SCOPED_TRACE(e.name);
+        Crossing c(defaultMaxAlive);
+        c.world.step(1.1f);
+        ASSERT_EQ(c.container->childCount(), 1);
+        e.end(c.world, nullptr);
+        c.world.step(4.0f); // past every outcome page's delay, before the next turn at 6 s
+        EXPECT_EQ(c.container->childCount(), 1);
+        c.world.step(30.0f);
+        EXPECT_EQ(c.container->childCount(), 1);
+        EXPECT_FALSE(c.spawner->hasPendingCall("SpawnAnimal")) << "the spawner stopped for good";
+    }
 }
 
 // ---- the circling bird ----

@@ -4,6 +4,7 @@
 #include "ShippedCatalog.h"
 #include "TestWorld.h"
 
+#include "level/AiAttack.h"
 #include "level/LevelManager.h"
 #include "level/StartCamera.h"
 #include "level/Tutorial.h"
@@ -543,6 +544,42 @@ TEST(RescueLevel, PredatorsComeForTheVictimOncePlayStarts) {
 }
 
 // Loaded on its own (the command line's --scene), a level scene plays the first level of its theme.
+// An ordinary level with a predator spawner: its wolves come up to the data's cap while the player lives,
+// and none after the player's death.
+TEST(OrdinaryLevel, PredatorsComeUpToTheirCapAndNoneOnceThePlayerIsDead) {
+    int number = 0;
+    for (const auto& [n, l] : shippedCatalog().levels)
+        if (!l.isSaveVictimLevel && l.predatorSpawners.size() == 1 && !number) number = n;
+    ASSERT_NE(number, 0);
+    MenuStart s(number);
+    const PredatorSpawnerData& data = s.data.predatorSpawners[0];
+    auto* spawner = s.engine.findFirst<AiAttack>();
+    ASSERT_TRUE(spawner);
+    EXPECT_EQ(spawner->maxAlive, data.maxAlive);
+    ASSERT_LT(data.maxAlive, defaultMaxAlive) << "the level's own cap, not the default, is the one tested";
+    auto living = [&] {
+        int n = 0;
+        for (auto* a : s.engine.findAll<AnimalController>())
+            n += a->isDead ? 0 : 1;
+        return n;
+    };
+    playercontroller* player = playercontroller::Obj;
+    ASSERT_TRUE(player);
+    player->hitpoints = 1.0e9f; // bites do not end the level while the cap is measured
+    const int atStart = living();
+    UIcontrol::Obj->StartGame();
+    s.step(data.spawnDelay * static_cast<float>(data.maxAlive + 2) + 0.5f);
+    EXPECT_EQ(living() - atStart, data.maxAlive);
+    EXPECT_TRUE(spawner->hasPendingCall("SpawnAi"));
+
+    player->DamagePlayer(player->hitpoints + 1.0f);
+    const int atDeath = living();
+    s.step(data.spawnDelay * 3.0f);
+    EXPECT_EQ(living(), atDeath);
+    EXPECT_FALSE(spawner->hasPendingCall("SpawnAi"));
+    EXPECT_TRUE(UIcontrol::Obj->isLevelFail);
+}
+
 TEST(LevelScene, OnlyAFirstTimePlayersLevelOneHasTheTutorialShownAtStart) {
     {
         MenuStart start(1);

@@ -99,4 +99,22 @@ inline SceneObject& predatorTemplate(TestWorld& world, Anim start = Anim::idle, 
     return *preset;
 }
 
+// The ways a level ends, for what must stop then. A death ends play at once; the outcome pages open a
+// moment after they are asked for. `rescue`: the ending needs a rescue level with its victim.
+struct LevelEnding {
+    const char* name;
+    bool rescue;
+    bool atOnce;
+    void (*end)(TestWorld&, VictimBehaviour*);
+};
+
+inline const LevelEnding levelEndings[] = {
+    {"the level complete page", false, false,
+     [](TestWorld& w, VictimBehaviour*) { w.hud->ShowLevelComplete(); }},
+    {"the level fail page", false, false, [](TestWorld& w, VictimBehaviour*) { w.hud->ShowLevelFail(); }},
+    {"the player's death", false, true,
+     [](TestWorld& w, VictimBehaviour*) { w.body->DamagePlayer(w.body->hitpoints + 1.0f); }},
+    {"the victim's death", true, true, [](TestWorld&, VictimBehaviour* v) { v->VictimDead(); }},
+};
+
 } // namespace zeph::test

@@ -72,6 +72,32 @@ TEST(DemoLevel, LevelOnePlaysTwoWavesWithExtrasASpawnerAndAnEagle) {
     EXPECT_FALSE(Log::contains("exception"));
 }
 
+// Living animals of the scene, the spawner's templates (inactive) left out.
+int livingAnimals(Engine& e) {
+    int n = 0;
+    for (auto* a : e.findAll<AnimalController>())
+        n += !a->isDead && a->object().activeInHierarchy() ? 1 : 0;
+    return n;
+}
+
+TEST(DemoLevel, ItsAnimalsStayFewOverALongRun) {
+    quiet();
+    Engine engine;
+    buildTestLevel(engine, shippedCatalog(), {.seed = 3});
+    step(engine, 0.1f);
+    const int atStart = livingAnimals(engine);
+    // Five minutes that nobody plays. The boar spawner sends one every 5 s, which would make sixty; it
+    // stops at its cap, and altogether once the level has ended (a target escapes, the wolf bites).
+    int most = atStart;
+    for (int minute = 1; minute <= 5; ++minute) {
+        step(engine, 60.0f);
+        most = std::max(most, livingAnimals(engine));
+    }
+    EXPECT_LE(most, atStart + defaultMaxAlive);
+    EXPECT_GT(most, atStart) << "the spawner did send boars";
+    EXPECT_FALSE(Log::contains("exception"));
+}
+
 TEST(DemoLevel, LevelTwoSendsItsRunnersAcrossInTurn) {
     quiet();
     Engine engine;

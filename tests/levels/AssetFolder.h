@@ -52,7 +52,7 @@ inline json rescueLevel(int number) {
         "totalTaregts": 3,
         "startPoint": [0, 0],
         "victim": {"kind": "Whitetail deer", "at": [5, 5], "timeOfHelp": 2},
-        "predatorSpawners": [{"kind": "Grey wolf", "at": [40, 40], "spawnDelay": 5}],
+        "predatorSpawners": [{"kind": "Grey wolf", "at": [40, 40], "spawnDelay": 5, "maxAlive": 4}],
         "waves": [{"name": "wolves", "animals": []}]
     })");
     l["level"] = number;

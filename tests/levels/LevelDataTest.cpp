@@ -74,6 +74,7 @@ TEST(LevelData, AValidLevelOfEachKindLoadsWithItsFields) {
     EXPECT_FLOAT_EQ(rescue->victim->triggerRadius, 3.0f); // default
     ASSERT_EQ(rescue->predatorSpawners.size(), 1u);
     EXPECT_EQ(rescue->predatorSpawners[0].kind, "Grey wolf");
+    EXPECT_EQ(rescue->predatorSpawners[0].maxAlive, 4);
 
     const LevelData* loop = c.level(3);
     ASSERT_NE(loop, nullptr);
@@ -212,6 +213,14 @@ const LevelCase levelCases[] = {
     {"a negative spawn delay", [] { return rescueLevel(1); },
      [](json& l) { l["predatorSpawners"][0]["spawnDelay"] = -2.5; },
      "level 1: predatorSpawners[0].spawnDelay: must be from 1 to 3600"},
+    {"a spawner that may keep no animal alive", [] { return rescueLevel(1); },
+     [](json& l) { l["predatorSpawners"][0]["maxAlive"] = 0; },
+     "level 1: predatorSpawners[0].maxAlive: must be from 1 to 32"},
+    {"a spawner capped beyond what a scene carries", [] { return baseLevel(); },
+     [](json& l) {
+         l["crossingSpawners"] = json::array({{{"from", {0, 0}}, {"to", {10, 10}}, {"maxAlive", 33}}});
+     },
+     "level 1: crossingSpawners[0].maxAlive: must be from 1 to 32"},
     {"a point outside the terrain", [] { return baseLevel(); },
      [](json& l) {
          l["waves"][0]["animals"][2]["at"] = json::array({10, -100.5});

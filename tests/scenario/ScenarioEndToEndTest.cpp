@@ -156,7 +156,8 @@ TEST_F(ScenarioEndToEnd, DumpGivesOneJsonObjectWithTheState) {
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
     nlohmann::json j = nlohmann::json::parse(line);
-    for (const char* key : {"scene", "time", "timescale", "prefs", "texts", "health", "remaining", "total"})
+    for (const char* key :
+         {"scene", "time", "timescale", "prefs", "texts", "health", "remaining", "total", "animals"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["scene"], "TestLevel");
     EXPECT_NEAR(j["time"].get<double>(), 0.5, 1e-3);

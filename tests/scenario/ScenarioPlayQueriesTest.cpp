@@ -9,6 +9,8 @@
 #include "level/VictimBehaviour.h"
 #include "platform/ui/Image.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 
@@ -100,6 +102,9 @@ TEST_F(ScenarioAnimalWorld, AnimalsCountTheLivingAndFleeingThoseThatRunForTheEsc
     wolf.checkAnimalBehaviour = true;
     wolf.behaviourenum = AnimalController::BehaviourEnum::attack;
     EXPECT_EQ(play("expect animals == 2\nexpect fleeing == 1"), ScenarioRunner::passed) << err.str();
+    out.str("");
+    ASSERT_EQ(play("dump"), ScenarioRunner::passed) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str().substr(0, out.str().find('\n')))["animals"], 2);
 }
 
 // ---- queries ----
