@@ -264,6 +264,10 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, GunD
     f.required("assault", out.assault);
     f.required("damage", out.damage, atLeast0);
     f.required("price", out.price, atLeast0);
+    f.optional("magazine", out.magazine, atLeast0);
+    f.optional("accuracy", out.accuracy, atLeast0);
+    f.optional("fireRate", out.fireRate, atLeast0);
+    f.optional("zoom", out.zoom, atLeast0);
     f.done();
     return true;
 }
