@@ -662,8 +662,8 @@ MeshData GameMeshes::assaultRifle(int model, const glm::vec4& color) {
 
 MeshData GameMeshes::gunStand(const glm::vec4& color) {
     MeshData m;
-    m.addPrism({0.0f, 0.0f, 0.0f}, {0.0f, 0.18f, 0.0f}, 0.9f, 0.8f, 16, shade(color, 0.7f));
-    m.addPrism({0.0f, 0.18f, 0.0f}, {0.0f, 0.25f, 0.0f}, 0.8f, 0.75f, 16, color);
+    m.addPrism({0.0f, 0.0f, 0.0f}, {0.0f, 0.18f, 0.0f}, 0.55f, 0.5f, 16, shade(color, 0.7f));
+    m.addPrism({0.0f, 0.18f, 0.0f}, {0.0f, 0.25f, 0.0f}, 0.5f, 0.46f, 16, color);
     for (float z : {-0.2f, 0.15f}) {
         m.addPrism({0.0f, 0.25f, z}, {0.0f, 0.5f, z}, 0.015f, 0.015f, 6, shade(color, 0.5f));
         m.addBox({0.0f, 0.5f, z}, {0.07f, 0.02f, 0.03f}, shade(color, 0.5f));

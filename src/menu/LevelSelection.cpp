@@ -69,8 +69,13 @@ void LevelSelection::onEnable() {
     for (int i = 0; i < open && i < static_cast<int>(levels.size()); ++i) {
         Image* button = levels[static_cast<std::size_t>(i)].get();
         if (!button) continue;
-        if (SceneObject* badge = button->object().child(0)) badge->setActive(true);
+        SceneObject& b = button->object();
+        if (SceneObject* badge = b.child(0)) badge->setActive(true);
+        // The lock mark the scene may put under the badge goes with it.
+        for (SceneObject* c : b.children())
+            if (c->name == "Lock") c->setActive(false);
         button->sprite = unlockImg;
+        button->color = unlockColor;
     }
     UpdateCoinText();
     const int page = pageFor(open, static_cast<int>(levels.size()));

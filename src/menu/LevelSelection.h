@@ -9,6 +9,8 @@
 // locked click in between would change the level number that then plays.
 #include "platform/core/Engine.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ public:
     std::string unlockImg = "LevelOpen";  // sprite of an open level's button
     std::string lockImg = "LevelLocked";  // sprite the buttons carry while locked (the scene sets it)
     Ref<SceneObject> cachedLevelButton;   // the pressed button, until the level loads
+    glm::vec4 unlockColor{0.2f, 0.45f, 0.75f, 1.0f}; // tint of an open level's button
 
     LevelSelection();
 

@@ -35,7 +35,7 @@ void SettingsHCT::onDestroy() {
 }
 
 void SettingsHCT::references(RefList& refs) {
-    refs.remap(coinsText, soundBtn, rateBtn);
+    refs.remap(coinsText, soundBtn, rateBtn, soundText);
 }
 
 void SettingsHCT::CheckSound() {
@@ -43,11 +43,13 @@ void SettingsHCT::CheckSound() {
     Image* button = soundBtn.get();
     if (soundValue == 1) {
         if (button) button->sprite = soundOn;
+        if (Text* t = soundText.get()) t->text = "ON";
         Log::info("SoundOn");
         AudioListener::setVolume(1.0f);
         soundValue = 0;
     } else if (soundValue == 0) {
         if (button) button->sprite = soundOff;
+        if (Text* t = soundText.get()) t->text = "OFF";
         Log::info("SoundOff");
         AudioListener::setVolume(0.0f);
         soundValue = 1;

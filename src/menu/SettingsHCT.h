@@ -20,6 +20,7 @@ public:
     Ref<Image> soundBtn;
     std::string soundOn = "SoundOn", soundOff = "SoundOff"; // the button's pictures
     Ref<SceneObject> rateBtn;
+    Ref<Text> soundText; // says which way the switch stands, when set
 
     SettingsHCT();
 

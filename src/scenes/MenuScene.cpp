@@ -168,9 +168,11 @@ SceneObject& gunDisplay(Engine& e, const GameCatalog& catalog, UpgradeGuns& shop
         shop.firerate.push_back(amount(gun.fireRate, " rpm"));
         shop.zoom.push_back(zoomText(gun.zoom));
     }
+    // A glint round the gun, restarted whenever the shown gun changes.
     SceneObject& sparkle = e.createObject("GunSparkle", &set);
     sparkle.transform().setLocalPosition({0.0f, 0.6f, 0.0f});
-    sparkle.add<Renderer>(Material{"Particle", gold}).mesh = "DustPuff";
+    sparkle.transform().setLocalScale(Vec3(0.15f));
+    sparkle.add<Renderer>(Material{"Particle", {1.0f, 0.95f, 0.7f, 0.6f}}).mesh = "DustPuff";
     shop.particleEff = &sparkle;
     set.setActive(false);
     return set;
@@ -345,7 +347,8 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
                                  "Panel", true);
     panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.8f};
     l.text("SettingsTitle", panel, anchored({0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 70.0f}), "SETTINGS", 48);
-    settings.coinsText = &l.text("SettingsCoinsText", panel, anchored({1.0f, 1.0f}, {-90.0f, -50.0f}, {140.0f, 50.0f}),
+    l.image("CoinIcon", panel, anchored({1.0f, 1.0f}, {-150.0f, -50.0f}, Vec2(32.0f)), "SpinnerDot").color = gold;
+    settings.coinsText = &l.text("SettingsCoinsText", panel, anchored({1.0f, 1.0f}, {-75.0f, -50.0f}, {110.0f, 50.0f}),
                                  "0", 30);
     settings.coinsText->color = gold;
 
@@ -353,7 +356,7 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& sound = l.menuButton("SoundButton", panel, anchored(Vec2(0.5f), {150.0f, 110.0f}, {220.0f, 72.0f}),
                                       call(settings, &SettingsHCT::CheckSound), "", buttonColour);
     settings.soundBtn = sound.get<Image>();
-    l.text("SoundButtonLabel", sound, UiPlace::fill(), "ON / OFF", 28);
+    settings.soundText = &l.text("SoundButtonLabel", sound, UiPlace::fill(), "ON", 30);
 
     l.text("SensitivityLabel", panel, anchored(Vec2(0.5f), {-170.0f, 10.0f}, {300.0f, 50.0f}), "Look sensitivity", 32);
     SceneObject& sliderObject =
