@@ -47,8 +47,8 @@ void Checkslidervalue::CheckSlidervaluefunc() {
     PreferenceStore::global().setInt(UpgradeGuns::Sensitivityvalue, stepOf(s->value()));
     Sensitivityvalue = storedStep();
     showStep();
-    Log::info("_SLider value " + std::to_string(s->value()) + " Sensitivity : " +
-              std::to_string(Sensitivityvalue));
+    Log::info("_SLider value " + std::to_string(s->value()) +
+              " Sensitivity : " + std::to_string(Sensitivityvalue));
 }
 
 } // namespace zeph

@@ -40,7 +40,7 @@ void LevelSelection::onDestroy() {
 }
 
 void LevelSelection::references(RefList& refs) {
-    refs.remap(levels, totalCoinText, loadingPage, content, cachedLevelButton);
+    refs.remap(levels, totalCoinText, loadingPage, content, cachedLevelButton, previousPageBtn, nextPageBtn);
 }
 
 int LevelSelection::pageFor(int currentlevel, int buttons) {
@@ -80,18 +80,27 @@ void LevelSelection::onEnable() {
     UpdateCoinText();
     const int page = pageFor(open, static_cast<int>(levels.size()));
     // Progress up to the first page's last level leaves the strip where the scene placed it.
-    if (page > 0) scrollTo(page);
+    if (page > 0)
+        scrollTo(page);
+    else
+        showArrows();
     // The page hook of the ad manager goes here once the services exist.
 }
 
 void LevelSelection::scrollTo(int page) {
     targetPage_ = std::clamp(page, 0, lastPage());
+    showArrows();
     SceneObject* strip = content.get();
     if (!strip) return;
     Tween::cancel(*strip);
     Vec3 to = strip->transform().localPosition();
     to.x = -pageWidth * static_cast<float>(targetPage_);
     Tween::move(*strip, to, 0.5f, Space::self).ease(Ease::linear);
+}
+
+void LevelSelection::showArrows() {
+    if (SceneObject* b = previousPageBtn.get()) b->setActive(targetPage_ > 0);
+    if (SceneObject* b = nextPageBtn.get()) b->setActive(targetPage_ < lastPage());
 }
 
 void LevelSelection::NextPage() {

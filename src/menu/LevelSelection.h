@@ -34,9 +34,10 @@ public:
     Ref<Text> totalCoinText;
     Ref<SceneObject> loadingPage;
     Ref<SceneObject> content;
-    std::string unlockImg = "LevelOpen";  // sprite of an open level's button
-    std::string lockImg = "LevelLocked";  // sprite the buttons carry while locked (the scene sets it)
-    Ref<SceneObject> cachedLevelButton;   // the pressed button, until the level loads
+    std::string unlockImg = "LevelOpen"; // sprite of an open level's button
+    std::string lockImg = "LevelLocked"; // sprite the buttons carry while locked (the scene sets it)
+    Ref<SceneObject> cachedLevelButton;  // the pressed button, until the level loads
+    Ref<SceneObject> previousPageBtn, nextPageBtn; // the page arrows, shown where there is a page to turn to
     glm::vec4 unlockColor{0.2f, 0.45f, 0.75f, 1.0f}; // tint of an open level's button
 
     LevelSelection();
@@ -63,6 +64,7 @@ public:
 
 private:
     void scrollTo(int page);
+    void showArrows();
     int lastPage() const;
     int targetPage_ = 0;
 };

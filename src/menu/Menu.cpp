@@ -3,8 +3,8 @@
 #include "menu/CoinLabel.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
-#include "platform/ui/Text.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
 #include "state/AddCoins.h"
 #include "state/GameEnum.h"
 

@@ -48,8 +48,8 @@ void MenuCamera::clampPitch() {
     if (clamped == now) return;
     // The camera looks at the target from where it stands, so the limit moves it round the target too:
     // turning only its rotation would be undone by the look at the end of the frame.
-    if (SceneObject* t = target.get()) transform().rotateAround(t->transform().position(), transform().right(),
-                                                                clamped - now);
+    if (SceneObject* t = target.get())
+        transform().rotateAround(t->transform().position(), transform().right(), clamped - now);
     Vec3 euler = transform().localEulerAngles();
     euler.x = clamped;
     transform().setLocalEulerAngles(euler);
@@ -61,7 +61,8 @@ void MenuCamera::update() {
     const float dt = Time::deltaTime();
     if (_rotateAround && t) {
         const Vec3 centre = t->transform().position();
-        if (SceneObject* p = pivot.get()) p->transform().rotateAround(centre, math::up(), xOffset * 50.0f * dt);
+        if (SceneObject* p = pivot.get())
+            p->transform().rotateAround(centre, math::up(), xOffset * 50.0f * dt);
         const float now = pitch();
         if ((yOffset1 < 0.0f && now < dragDownLimit) || (yOffset1 > 0.0f && now > dragUpLimit))
             transform().rotateAround(centre, transform().right(), yOffset1 * -20.0f * dt);

@@ -5,8 +5,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "state/AddCoins.h"
 
 namespace zeph {

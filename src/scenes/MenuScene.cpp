@@ -14,8 +14,8 @@
 #include "menu/ToastMessageItem.h"
 #include "menu/UpgradeGuns.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -59,7 +59,8 @@ public:
     Text& coins(const std::string& panelName, const std::string& labelName, SceneObject& parent) {
         SceneObject& panel =
             this->panel(panelName, parent, anchored({1.0f, 1.0f}, {-130.0f, -50.0f}, {220.0f, 64.0f}), true);
-        Image& coin = image("CoinIcon", panel, anchored({0.0f, 0.5f}, {34.0f, 0.0f}, Vec2(36.0f)), "SpinnerDot");
+        Image& coin =
+            image("CoinIcon", panel, anchored({0.0f, 0.5f}, {34.0f, 0.0f}, Vec2(36.0f)), "SpinnerDot");
         coin.color = gold;
         Text& t = text(labelName, panel, anchored({0.5f, 0.5f}, {20.0f, 0.0f}, {160.0f, 56.0f}), "0", 32);
         t.color = gold;
@@ -202,11 +203,11 @@ void mainPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& page = l.element("MenuPage", canvas, UiPlace::fill());
     auto& menu = page.add<Menu>();
     pages.menuPage = &page;
-    Text& title = l.text("MenuTitle", page, anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 110.0f}),
-                         "ZEPHRALLO", 96);
+    Text& title =
+        l.text("MenuTitle", page, anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
     title.color = {1.0f, 0.97f, 0.88f, 1.0f};
-    l.text("MenuSubtitle", page, anchored({0.5f, 1.0f}, {0.0f, -185.0f}, {900.0f, 44.0f}),
-           "HUNT THE WILD", 30)
+    l.text("MenuSubtitle", page, anchored({0.5f, 1.0f}, {0.0f, -185.0f}, {900.0f, 44.0f}), "HUNT THE WILD",
+           30)
         .color = {1.0f, 0.9f, 0.6f, 1.0f};
     menu.totalCoinsText = &l.coins("CoinsPanel", "TotalCoinsText", page);
     l.menuButton("PlayButton", page, anchored(Vec2(0.5f), {0.0f, 10.0f}, {360.0f, 104.0f}),
@@ -231,7 +232,8 @@ const char* themeLabel(const std::string& theme) {
     return "";
 }
 
-LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog& catalog, PageHandler& pages) {
+LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog& catalog,
+                          PageHandler& pages) {
     SceneObject& page = l.panel("LevelSelectionPage", canvas, UiPlace::fill(), true, "Panel", true);
     page.get<Image>()->color = {0.05f, 0.08f, 0.1f, 0.45f};
     auto& selection = page.add<LevelSelection>();
@@ -241,7 +243,8 @@ LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog&
     l.menuButton("LevelBackButton", page, anchored({0.0f, 1.0f}, {100.0f, -50.0f}, {150.0f, 64.0f}),
                  call(pages, &PageHandler::Open_Menu), "BACK", quietButton, 26);
 
-    SceneObject& strip = l.element("LevelStrip", page, anchored(Vec2(0.5f), {0.0f, -20.0f}, {1280.0f, 400.0f}));
+    SceneObject& strip =
+        l.element("LevelStrip", page, anchored(Vec2(0.5f), {0.0f, -20.0f}, {1280.0f, 400.0f}));
     selection.content = &strip;
     const int count = catalog.levels.empty() ? 0 : catalog.levels.rbegin()->first;
     for (int n = 1; n <= count; ++n) {
@@ -252,37 +255,42 @@ LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog&
         const float x = LevelSelection::pageWidth * static_cast<float>(pageIndex) +
                         220.0f * static_cast<float>(inPage % 5 - 2);
         const float y = inPage < 5 ? 95.0f : -105.0f;
-        SceneObject& button = l.button(
-            "Level" + std::to_string(n), strip, anchored(Vec2(0.5f), {x, y}, {180.0f, 170.0f}),
-            [ref = Ref<LevelSelection>(&selection), n] {
-                if (LevelSelection* s = ref.get()) s->SelectLevel(n);
-            });
+        SceneObject& button =
+            l.button("Level" + std::to_string(n), strip, anchored(Vec2(0.5f), {x, y}, {180.0f, 170.0f}),
+                     [ref = Ref<LevelSelection>(&selection), n] {
+                         if (LevelSelection* s = ref.get()) s->SelectLevel(n);
+                     });
         Image& look = *button.get<Image>();
         look.sprite = selection.lockImg;
         look.color = {0.55f, 0.6f, 0.66f, 1.0f};
         // The badge (first child) shows once the level is open; the lock under it until then.
         SceneObject& badge = l.element("Badge", button, UiPlace::fill());
-        l.text("LevelNumberText", badge, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}), std::to_string(n),
-               64);
+        l.text("LevelNumberText", badge, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}),
+               std::to_string(n), 64);
         l.text("LevelThemeText", badge, anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {170.0f, 36.0f}),
                data ? themeLabel(data->theme) : "", 22);
         badge.setActive(false);
         SceneObject& lock = l.element("Lock", button, UiPlace::fill());
-        l.text("LockNumberText", lock, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}), std::to_string(n), 52)
+        l.text("LockNumberText", lock, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}),
+               std::to_string(n), 52)
             .color = {1.0f, 1.0f, 1.0f, 0.45f};
-        l.text("LockText", lock, anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {170.0f, 36.0f}), "LOCKED", 22).color = {
-            0.15f, 0.18f, 0.22f, 1.0f};
+        l.text("LockText", lock, anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {170.0f, 36.0f}), "LOCKED", 22)
+            .color = {0.15f, 0.18f, 0.22f, 1.0f};
         if (data)
             if (auto theme = SelectLevelType::themeNamed(data->theme)) button.add<SelectLevelType>(*theme);
         selection.levels.emplace_back(&look);
     }
     if (count > LevelSelection::levelsPerPage) {
-        SceneObject& back = l.button("PreviousPageButton", page, anchored({0.0f, 0.5f}, {55.0f, -20.0f}, Vec2(80.0f)),
-                                     call(selection, &LevelSelection::PreviousPage));
+        SceneObject& back =
+            l.button("PreviousPageButton", page, anchored({0.0f, 0.5f}, {55.0f, -20.0f}, Vec2(80.0f)),
+                     call(selection, &LevelSelection::PreviousPage));
         back.get<Image>()->sprite = "LeftArrow";
-        SceneObject& on = l.button("NextPageButton", page, anchored({1.0f, 0.5f}, {-55.0f, -20.0f}, Vec2(80.0f)),
-                                   call(selection, &LevelSelection::NextPage));
+        selection.previousPageBtn = &back;
+        SceneObject& on =
+            l.button("NextPageButton", page, anchored({1.0f, 0.5f}, {-55.0f, -20.0f}, Vec2(80.0f)),
+                     call(selection, &LevelSelection::NextPage));
         on.get<Image>()->sprite = "RightArrow";
+        selection.nextPageBtn = &on;
     }
     page.setActive(false);
     return selection;
@@ -295,10 +303,12 @@ void shopPage(MenuLayout& l, PageHandler& pages, UpgradeGuns& shop) {
     shop.totalCoinsText = &l.coins("ShopCoinsPanel", "ShopCoinsText", page);
     l.menuButton("ShopBackButton", page, anchored({0.0f, 1.0f}, {100.0f, -50.0f}, {150.0f, 64.0f}),
                  call(pages, &PageHandler::Open_Menu), "BACK", quietButton, 26);
-    shop.gunNameTxt = &l.text("GunNameText", page, anchored({0.5f, 1.0f}, {0.0f, -135.0f}, {700.0f, 60.0f}), "", 42);
+    shop.gunNameTxt =
+        &l.text("GunNameText", page, anchored({0.5f, 1.0f}, {0.0f, -135.0f}, {700.0f, 60.0f}), "", 42);
 
-    SceneObject& previous = l.button("PreviousGunButton", page, anchored({0.0f, 0.5f}, {130.0f, 40.0f}, Vec2(96.0f)),
-                                     call(shop, &UpgradeGuns::PreviousClick));
+    SceneObject& previous =
+        l.button("PreviousGunButton", page, anchored({0.0f, 0.5f}, {130.0f, 40.0f}, Vec2(96.0f)),
+                 call(shop, &UpgradeGuns::PreviousClick));
     previous.get<Image>()->sprite = "LeftArrow";
     shop.previousBtn = &previous;
     SceneObject& next = l.button("NextGunButton", page, anchored({1.0f, 0.5f}, {-130.0f, 40.0f}, Vec2(96.0f)),
@@ -321,21 +331,27 @@ void shopPage(MenuLayout& l, PageHandler& pages, UpgradeGuns& shop) {
     for (int i = 0; i < 4; ++i) {
         const float x = -375.0f + 250.0f * static_cast<float>(i);
         const std::string name = cells[i].name;
-        l.text(name.substr(0, name.size() - 4) + "Label", details, anchored(Vec2(0.5f), {x, 24.0f}, {240.0f, 30.0f}),
-               cells[i].label, 20)
+        l.text(name.substr(0, name.size() - 4) + "Label", details,
+               anchored(Vec2(0.5f), {x, 24.0f}, {240.0f, 30.0f}), cells[i].label, 20)
             .color = {0.8f, 0.85f, 0.9f, 1.0f};
-        shop.*(cells[i].field) = &l.text(name, details, anchored(Vec2(0.5f), {x, -14.0f}, {240.0f, 46.0f}), "-", 34);
+        shop.*(cells[i].field) =
+            &l.text(name, details, anchored(Vec2(0.5f), {x, -14.0f}, {240.0f, 46.0f}), "-", 34);
     }
 
-    SceneObject& price = l.panel("PricePanel", page, anchored({0.5f, 0.0f}, {-160.0f, 80.0f}, {280.0f, 76.0f}), true);
-    Image& coin = l.image("CoinIcon", price, anchored({0.0f, 0.5f}, {40.0f, 0.0f}, Vec2(40.0f)), "SpinnerDot");
+    SceneObject& price =
+        l.panel("PricePanel", page, anchored({0.5f, 0.0f}, {-160.0f, 80.0f}, {280.0f, 76.0f}), true);
+    Image& coin =
+        l.image("CoinIcon", price, anchored({0.0f, 0.5f}, {40.0f, 0.0f}, Vec2(40.0f)), "SpinnerDot");
     coin.color = gold;
-    shop.priceText = &l.text("PriceText", price, anchored(Vec2(0.5f), {24.0f, 0.0f}, {200.0f, 64.0f}), "0", 36);
+    shop.priceText =
+        &l.text("PriceText", price, anchored(Vec2(0.5f), {24.0f, 0.0f}, {200.0f, 64.0f}), "0", 36);
     shop.priceText->color = gold;
-    shop.buyBtn = &l.menuButton("BuyButton", page, anchored({0.5f, 0.0f}, {160.0f, 80.0f}, {280.0f, 84.0f}),
-                                call(shop, &UpgradeGuns::BuyButtonClick), "BUY", {0.25f, 0.65f, 0.3f, 1.0f}, 36);
-    shop.selectBtn = &l.menuButton("SelectButton", page, anchored({0.5f, 0.0f}, {160.0f, 80.0f}, {280.0f, 84.0f}),
-                                   call(shop, &UpgradeGuns::SelectClick), "SELECT", buttonColour, 36);
+    shop.buyBtn =
+        &l.menuButton("BuyButton", page, anchored({0.5f, 0.0f}, {160.0f, 80.0f}, {280.0f, 84.0f}),
+                      call(shop, &UpgradeGuns::BuyButtonClick), "BUY", {0.25f, 0.65f, 0.3f, 1.0f}, 36);
+    shop.selectBtn =
+        &l.menuButton("SelectButton", page, anchored({0.5f, 0.0f}, {160.0f, 80.0f}, {280.0f, 84.0f}),
+                      call(shop, &UpgradeGuns::SelectClick), "SELECT", buttonColour, 36);
     page.setActive(false);
 }
 
@@ -343,22 +359,25 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& page = l.element("SettingsPage", canvas, UiPlace::fill());
     auto& settings = page.add<SettingsHCT>();
     pages.settingsPages = &page;
-    SceneObject& panel = l.panel("SettingsPanel", page, anchored(Vec2(0.5f), {0.0f, -10.0f}, {720.0f, 520.0f}), true,
-                                 "Panel", true);
+    SceneObject& panel = l.panel("SettingsPanel", page,
+                                 anchored(Vec2(0.5f), {0.0f, -10.0f}, {720.0f, 520.0f}), true, "Panel", true);
     panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.8f};
     l.text("SettingsTitle", panel, anchored({0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 70.0f}), "SETTINGS", 48);
-    l.image("CoinIcon", panel, anchored({1.0f, 1.0f}, {-150.0f, -50.0f}, Vec2(32.0f)), "SpinnerDot").color = gold;
-    settings.coinsText = &l.text("SettingsCoinsText", panel, anchored({1.0f, 1.0f}, {-75.0f, -50.0f}, {110.0f, 50.0f}),
-                                 "0", 30);
+    l.image("CoinIcon", panel, anchored({1.0f, 1.0f}, {-150.0f, -50.0f}, Vec2(32.0f)), "SpinnerDot").color =
+        gold;
+    settings.coinsText = &l.text("SettingsCoinsText", panel,
+                                 anchored({1.0f, 1.0f}, {-75.0f, -50.0f}, {110.0f, 50.0f}), "0", 30);
     settings.coinsText->color = gold;
 
     l.text("SoundLabel", panel, anchored(Vec2(0.5f), {-170.0f, 110.0f}, {300.0f, 50.0f}), "Sound", 32);
-    SceneObject& sound = l.menuButton("SoundButton", panel, anchored(Vec2(0.5f), {150.0f, 110.0f}, {220.0f, 72.0f}),
-                                      call(settings, &SettingsHCT::CheckSound), "", buttonColour);
+    SceneObject& sound =
+        l.menuButton("SoundButton", panel, anchored(Vec2(0.5f), {150.0f, 110.0f}, {220.0f, 72.0f}),
+                     call(settings, &SettingsHCT::CheckSound), "", buttonColour);
     settings.soundBtn = sound.get<Image>();
     settings.soundText = &l.text("SoundButtonLabel", sound, UiPlace::fill(), "ON", 30);
 
-    l.text("SensitivityLabel", panel, anchored(Vec2(0.5f), {-170.0f, 10.0f}, {300.0f, 50.0f}), "Look sensitivity", 32);
+    l.text("SensitivityLabel", panel, anchored(Vec2(0.5f), {-170.0f, 10.0f}, {300.0f, 50.0f}),
+           "Look sensitivity", 32);
     SceneObject& sliderObject =
         l.element("SensitivitySlider", panel, anchored(Vec2(0.5f), {150.0f, 10.0f}, {260.0f, 40.0f}));
     sliderObject.add<Image>("SliderTrack").color = {0.2f, 0.24f, 0.3f, 1.0f};
@@ -366,7 +385,8 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     Image& fill = l.image("Fill", fillArea, UiPlace::fill(), "SliderFill");
     fill.color = buttonColour;
     SceneObject& handleArea = l.element("HandleArea", sliderObject, UiPlace::fill());
-    Image& handle = l.image("Handle", handleArea, anchored(Vec2(0.5f), Vec2(0.0f), {44.0f, 44.0f}), "SliderHandle");
+    Image& handle =
+        l.image("Handle", handleArea, anchored(Vec2(0.5f), Vec2(0.0f), {44.0f, 44.0f}), "SliderHandle");
     handle.color = {0.96f, 0.96f, 0.96f, 1.0f};
     auto& slider = sliderObject.add<Slider>();
     slider.fillRect = fill.rectTransform();
@@ -381,8 +401,9 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
         if (Checkslidervalue* c = ref.get()) c->CheckSlidervaluefunc();
     });
 
-    SceneObject& rate = l.menuButton("SettingsRateButton", panel, anchored(Vec2(0.5f), {-150.0f, -100.0f}, {260.0f, 68.0f}),
-                                     call(pages, &PageHandler::RateClick), "RATE US", quietButton, 26);
+    SceneObject& rate =
+        l.menuButton("SettingsRateButton", panel, anchored(Vec2(0.5f), {-150.0f, -100.0f}, {260.0f, 68.0f}),
+                     call(pages, &PageHandler::RateClick), "RATE US", quietButton, 26);
     settings.rateBtn = &rate;
     l.menuButton("SettingsMoreGamesButton", panel, anchored(Vec2(0.5f), {150.0f, -100.0f}, {260.0f, 68.0f}),
                  call(settings, &SettingsHCT::MoreGames), "MORE GAMES", quietButton, 26);
@@ -405,7 +426,8 @@ SceneObject& loadingPanel(MenuLayout& l, SceneObject& parent, const std::string&
         dot.color = {1.0f, 0.8f, 0.3f, 0.2f + 0.1f * static_cast<float>(i)};
     }
     loading.rotator = &spinner;
-    Text& text = l.text("LoadingText", cover, anchored(Vec2(0.5f), {0.0f, -60.0f}, {400.0f, 60.0f}), "Loading", 40);
+    Text& text =
+        l.text("LoadingText", cover, anchored(Vec2(0.5f), {0.0f, -60.0f}, {400.0f, 60.0f}), "Loading", 40);
     text.alignment = Text::Alignment::middleLeft;
     UiLayout::place(text.object(), anchored(Vec2(0.5f), {60.0f, -60.0f}, {240.0f, 60.0f}));
     loading.LoadingText = &text;
@@ -414,7 +436,8 @@ SceneObject& loadingPanel(MenuLayout& l, SceneObject& parent, const std::string&
 }
 
 void toasts(MenuLayout& l, SceneObject& canvas) {
-    SceneObject& holder = l.element("ToastManager", canvas, anchored({0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 70.0f}));
+    SceneObject& holder =
+        l.element("ToastManager", canvas, anchored({0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 70.0f}));
     SceneObject& item = l.panel("ToastItem", holder, UiPlace::fill(), true, "Toast");
     item.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.8f};
     auto& toast = item.add<ToastMessageItem>();

@@ -38,7 +38,8 @@ TEST(LevelSelectionPage, HasOneButtonPerLevelOfTheDataWithItsLevelsTheme) {
         SceneObject* b = w.find(button(n));
         ASSERT_TRUE(b);
         ASSERT_TRUE(b->get<SelectLevelType>());
-        EXPECT_EQ(SelectLevelType::sceneOf(b->get<SelectLevelType>()->theme), catalog.theme(level.theme)->scene);
+        EXPECT_EQ(SelectLevelType::sceneOf(b->get<SelectLevelType>()->theme),
+                  catalog.theme(level.theme)->scene);
     }
     EXPECT_FALSE(w.find(button(24)));
     ASSERT_TRUE(w.find("LevelSelectionPage")->get<LevelSelection>());
@@ -52,8 +53,8 @@ TEST(LevelSelectionPage, OpensTheLevelsUpToTheProgressAndScrollsToItsPage) {
         int open;
         float stripX;
     };
-    for (const Case& c : {Case{1, 1, 0.0f}, Case{10, 10, 0.0f}, Case{11, 11, -1300.0f}, Case{20, 20, -1300.0f},
-                          Case{21, 21, -2600.0f}, Case{45, 30, -2600.0f}}) {
+    for (const Case& c : {Case{1, 1, 0.0f}, Case{10, 10, 0.0f}, Case{11, 11, -1300.0f},
+                          Case{20, 20, -1300.0f}, Case{21, 21, -2600.0f}, Case{45, 30, -2600.0f}}) {
         SCOPED_TRACE(c.currentlevel);
         MenuWorld w(catalog, [&] { GameEnum::currentLevel = c.currentlevel; });
         w.tap("MenuPage/PlayButton");
@@ -89,14 +90,17 @@ TEST(LevelSelectionPage, ThePageArrowsTurnTheStripWithinItsPages) {
     w.tap("MenuPage/PlayButton");
     const float expected[] = {-1300.0f, -1300.0f};
     for (float x : expected) {
-        w.tap("LevelSelectionPage/NextPageButton");
+        LevelSelection::instance->NextPage();
         w.play(0.7f);
         EXPECT_NEAR(w.find(strip)->transform().localPosition().x, x, 0.01f);
     }
+    // Only the arrow back is there on the last page.
+    EXPECT_FALSE(w.visible("MenuCanvas/LevelSelectionPage/NextPageButton"));
     w.tap("LevelSelectionPage/PreviousPageButton");
     w.play(0.7f);
     EXPECT_NEAR(w.find(strip)->transform().localPosition().x, 0.0f, 0.01f);
-    w.tap("LevelSelectionPage/PreviousPageButton");
+    EXPECT_FALSE(w.visible("MenuCanvas/LevelSelectionPage/PreviousPageButton"));
+    LevelSelection::instance->PreviousPage();
     w.play(0.7f);
     EXPECT_NEAR(w.find(strip)->transform().localPosition().x, 0.0f, 0.01f);
 }
@@ -154,9 +158,9 @@ TEST(LevelSelectionPage, ALevelPlaysTheShownGunWhenOwnedElseTheLastBoughtElseSlo
         int plays;
     };
     Engine engine;
-    for (const Case& c : {Case{"1001000000", 3, 3, 3}, Case{"1001000000", 3, 5, 3}, Case{"1000000000", 0, 4, 0},
-                          Case{"1000010000", 7, 5, 5}, Case{"1000000000", 7, 9, 0}, Case{"10", 4, 4, 0},
-                          Case{"1001000000", -2, 12, 0}}) {
+    for (const Case& c : {Case{"1001000000", 3, 3, 3}, Case{"1001000000", 3, 5, 3},
+                          Case{"1000000000", 0, 4, 0}, Case{"1000010000", 7, 5, 5},
+                          Case{"1000000000", 7, 9, 0}, Case{"10", 4, 4, 0}, Case{"1001000000", -2, 12, 0}}) {
         SCOPED_TRACE(std::string(c.owned) + " shown " + std::to_string(c.shown));
         PreferenceStore::global().setString(GameEnum::gunPurchased, c.owned);
         PreferenceStore::global().setInt(GameEnum::latestGunUnlocked, c.latest);
