@@ -178,6 +178,14 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
     registry.addStatic(
         "DustPuff", [](const Renderer& r) { return puffs(r.material.color, 12, 0.35f, 11u); }, unlit);
     registry.addStatic("Bullet", coloured(bullet));
+    registry.addStatic("SniperRifle", [](const Renderer& r) {
+        return sniperRifle(static_cast<int>(r.meshSize.x), r.material.color);
+    });
+    registry.addStatic("AssaultRifle", [](const Renderer& r) {
+        return assaultRifle(static_cast<int>(r.meshSize.x), r.material.color);
+    });
+    registry.addStatic("GunStand", coloured(gunStand));
+    registry.addStatic("MenuGround", [](const Renderer& r) { return menuGround(r.meshSize.x, r.material.color); });
     struct Fall {
         const char* id;
         const char* variant;
@@ -541,6 +549,140 @@ MeshData GameMeshes::bullet(const glm::vec4& color) {
     const glm::vec4 copper{0.72f, 0.42f, 0.25f, color.a};
     m.addPrism({0.0f, 0.0f, -0.03f}, {0.0f, 0.0f, 0.02f}, 0.008f, 0.008f, 8, brass);
     m.addPrism({0.0f, 0.0f, 0.02f}, {0.0f, 0.0f, 0.05f}, 0.0075f, 0.0f, 8, copper);
+    return m;
+}
+
+} // namespace zeph
+
+namespace zeph {
+
+// ---- the gun shop's display ----
+
+namespace {
+
+// Stock and furniture colours the display models take in turn.
+const glm::vec4 furniture[] = {
+    {0.45f, 0.27f, 0.12f, 1.0f}, // walnut
+    {0.3f, 0.33f, 0.2f, 1.0f},   // olive
+    {0.62f, 0.5f, 0.33f, 1.0f},  // tan
+    {0.12f, 0.12f, 0.13f, 1.0f}, // black synthetic
+    {0.36f, 0.2f, 0.1f, 1.0f},   // dark walnut
+};
+
+glm::vec4 furnitureOf(int model) {
+    const int n = static_cast<int>(std::size(furniture));
+    return furniture[((model % n) + n) % n];
+}
+
+glm::mat4 tilted(const Vec3& at, float degreesAboutX) {
+    return glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(degreesAboutX), Vec3(1.0f, 0.0f, 0.0f));
+}
+
+} // namespace
+
+MeshData GameMeshes::sniperRifle(int model, const glm::vec4& color) {
+    MeshData m;
+    const glm::vec4 metal = color;
+    const glm::vec4 dark = shade(color, 0.6f);
+    const glm::vec4 wood = furnitureOf(model);
+    const bool heavy = model >= 6;
+    const float barrelEnd = 0.5f + 0.04f * static_cast<float>(model % 4) + (heavy ? 0.1f : 0.0f);
+    // Stock: butt, wrist and fore-end.
+    m.addBox({0.0f, -0.05f, -0.42f}, {0.05f, 0.13f, 0.26f}, wood);
+    m.addBox({0.0f, -0.1f, -0.57f}, {0.052f, 0.16f, 0.03f}, shade(wood, 0.5f)); // butt pad
+    m.addBox({0.0f, -0.03f, -0.2f}, {0.045f, 0.07f, 0.2f}, wood);
+    m.addBox({0.0f, -0.025f, 0.12f}, {0.05f, 0.05f, 0.44f}, wood);
+    m.addBox({0.0f, -0.085f, -0.13f}, {0.035f, 0.08f, 0.04f}, wood); // grip
+    // Receiver, trigger guard and bolt.
+    m.addBox({0.0f, 0.02f, -0.02f}, {0.04f, 0.045f, 0.26f}, metal);
+    m.addBox({0.0f, -0.065f, -0.03f}, {0.012f, 0.04f, 0.08f}, dark);
+    m.addPrism({0.02f, 0.025f, -0.1f}, {0.075f, 0.005f, -0.1f}, 0.007f, 0.007f, 6, metal);
+    m.addSphere(0.014f, {0.08f, 0.0f, -0.1f}, metal);
+    // Barrel, with a muzzle brake on the heavy ones.
+    m.addPrism({0.0f, 0.02f, 0.1f}, {0.0f, 0.02f, barrelEnd}, heavy ? 0.017f : 0.014f, 0.011f, 8, dark);
+    if (heavy) m.addBox({0.0f, 0.02f, barrelEnd + 0.03f}, {0.05f, 0.03f, 0.06f}, metal);
+    // Scope: tube, bells, turrets and rings.
+    const float scopeY = 0.085f;
+    const float bell = 0.03f + 0.005f * static_cast<float>(model % 3);
+    m.addPrism({0.0f, scopeY, -0.16f}, {0.0f, scopeY, 0.14f}, 0.019f, 0.019f, 10, dark);
+    m.addPrism({0.0f, scopeY, 0.14f}, {0.0f, scopeY, 0.22f}, 0.019f, bell, 10, dark);
+    m.addPrism({0.0f, scopeY, -0.22f}, {0.0f, scopeY, -0.16f}, 0.026f, 0.019f, 10, dark);
+    m.addPrism({0.0f, scopeY + 0.015f, 0.0f}, {0.0f, scopeY + 0.04f, 0.0f}, 0.012f, 0.012f, 8, metal);
+    m.addPrism({0.015f, scopeY, 0.0f}, {0.04f, scopeY, 0.0f}, 0.011f, 0.011f, 8, metal);
+    for (float z : {-0.09f, 0.08f})
+        m.addBox({0.0f, 0.055f, z}, {0.03f, 0.03f, 0.02f}, metal);
+    // Bipod on the heavy ones, legs spread forward.
+    if (heavy) {
+        m.addBox({0.0f, -0.06f, 0.3f}, {0.04f, 0.03f, 0.04f}, metal);
+        m.addPrism({-0.015f, -0.07f, 0.3f}, {-0.08f, -0.3f, 0.38f}, 0.008f, 0.008f, 6, dark);
+        m.addPrism({0.015f, -0.07f, 0.3f}, {0.08f, -0.3f, 0.38f}, 0.008f, 0.008f, 6, dark);
+    }
+    return m;
+}
+
+MeshData GameMeshes::assaultRifle(int model, const glm::vec4& color) {
+    MeshData m;
+    const glm::vec4 metal = color;
+    const glm::vec4 dark = shade(color, 0.55f);
+    const glm::vec4 kit = furnitureOf(model + 1);
+    // Receiver with its top rail, the red-dot sight on it.
+    m.addBox({0.0f, 0.0f, 0.0f}, {0.05f, 0.09f, 0.36f}, metal);
+    m.addBox({0.0f, 0.055f, 0.02f}, {0.03f, 0.02f, 0.34f}, dark);
+    m.addBox({0.0f, 0.09f, 0.0f}, {0.035f, 0.05f, 0.07f}, dark);
+    m.addBox({0.0f, 0.09f, 0.037f}, {0.022f, 0.022f, 0.004f}, {0.9f, 0.15f, 0.1f, 1.0f});
+    // Handguard, barrel, front sight and flash hider.
+    const float barrelEnd = 0.58f + 0.04f * static_cast<float>(model % 3);
+    m.addBox({0.0f, 0.005f, 0.31f}, {0.06f, 0.065f, 0.26f}, kit);
+    m.addPrism({0.0f, 0.01f, 0.44f}, {0.0f, 0.01f, barrelEnd}, 0.011f, 0.011f, 8, dark);
+    m.addBox({0.0f, 0.05f, 0.47f}, {0.012f, 0.06f, 0.012f}, dark);
+    m.addPrism({0.0f, 0.01f, barrelEnd}, {0.0f, 0.01f, barrelEnd + 0.05f}, 0.015f, 0.015f, 6, dark);
+    // Curved magazine: two boxes, the lower one leaning forward.
+    m.append([&] {
+        MeshData mag;
+        mag.addBox({0.0f, -0.06f, 0.0f}, {0.032f, 0.12f, 0.07f}, dark);
+        return mag;
+    }(), tilted({0.0f, -0.05f, 0.09f}, -12.0f));
+    m.append([&] {
+        MeshData mag;
+        mag.addBox({0.0f, -0.05f, 0.0f}, {0.032f, 0.1f, 0.07f}, dark);
+        return mag;
+    }(), tilted({0.0f, -0.16f, 0.115f}, -28.0f));
+    // Pistol grip, leaning back, and the trigger guard.
+    m.append([&] {
+        MeshData grip;
+        grip.addBox({0.0f, -0.06f, 0.0f}, {0.035f, 0.12f, 0.045f}, kit);
+        return grip;
+    }(), tilted({0.0f, -0.04f, -0.1f}, 18.0f));
+    m.addBox({0.0f, -0.06f, -0.03f}, {0.012f, 0.03f, 0.07f}, dark);
+    // Stock: a tube to the butt.
+    m.addPrism({0.0f, 0.0f, -0.18f}, {0.0f, 0.0f, -0.42f}, 0.018f, 0.018f, 8, dark);
+    m.addBox({0.0f, -0.02f, -0.45f}, {0.045f, 0.12f, 0.1f}, kit);
+    return m;
+}
+
+MeshData GameMeshes::gunStand(const glm::vec4& color) {
+    MeshData m;
+    m.addPrism({0.0f, 0.0f, 0.0f}, {0.0f, 0.18f, 0.0f}, 0.55f, 0.5f, 16, shade(color, 0.7f));
+    m.addPrism({0.0f, 0.18f, 0.0f}, {0.0f, 0.25f, 0.0f}, 0.5f, 0.46f, 16, color);
+    for (float z : {-0.2f, 0.15f}) {
+        m.addPrism({0.0f, 0.25f, z}, {0.0f, 0.5f, z}, 0.015f, 0.015f, 6, shade(color, 0.5f));
+        m.addBox({0.0f, 0.5f, z}, {0.07f, 0.02f, 0.03f}, shade(color, 0.5f));
+    }
+    return m;
+}
+
+MeshData GameMeshes::menuGround(float diameter, const glm::vec4& color) {
+    MeshData m;
+    const float r = diameter * 0.5f;
+    constexpr int sides = 24;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2.0f * pi * static_cast<float>(i) / sides;
+        const float a1 = 2.0f * pi * static_cast<float>(i + 1) / sides;
+        m.addTriangle({0.0f, 0.0f, 0.0f}, {std::sin(a1) * r, 0.0f, std::cos(a1) * r},
+                      {std::sin(a0) * r, 0.0f, std::cos(a0) * r}, color);
+    }
+    for (auto& v : m.vertices)
+        v.normal = math::up();
     return m;
 }
 

@@ -14,6 +14,10 @@
 //   "MuzzleFlash", "BulletHole", "DustPuff", "BloodSpray", "Bullet"
 //   "CartridgeCase"  meshSize the case's box, round meshCenter
 //   "LeafFall", "SnowFall", "DustFall"   flakes in a box round the eyes, sinking as they are drawn
+//   "SniperRifle", "AssaultRifle"        the gun shop's display guns, about 1.2 m long along z, centred
+//                                        on the grip; meshSize.x picks the model (0, 1, 2...)
+//   "GunStand"       the display's plinth, its top at y = 0.25, and the prongs holding a gun at 0.55
+//   "MenuGround"     a flat round clearing of meshSize.x metres across
 // Each takes its colour from the renderer's material.
 #include "platform/render/MeshData.h"
 
@@ -72,6 +76,13 @@ public:
     // `variant`: "Leaves", "Snow" or "Dust".
     static MeshData weather(const std::string& variant, const glm::vec4& color);
     static MeshData bullet(const glm::vec4& color);
+    // A scoped bolt-action rifle; `model` changes the barrel, stock and scope (the last ones are heavy
+    // rifles with a muzzle brake and a bipod).
+    static MeshData sniperRifle(int model, const glm::vec4& color);
+    // An assault rifle with a curved magazine, pistol grip, handguard and a red-dot sight.
+    static MeshData assaultRifle(int model, const glm::vec4& color);
+    static MeshData gunStand(const glm::vec4& color);
+    static MeshData menuGround(float diameter, const glm::vec4& color);
     static MeshData sphere(float radius, const Vec3& center, const glm::vec4& color);
 };
 

@@ -42,6 +42,15 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
     registry.add("AlertIcon", S::icon);
     registry.add("WavePatch", S::banner);
     registry.add("MiniMap", S::plain);
+
+    // The menus.
+    for (const char* button : {"MenuButton", "LevelOpen", "SoundOn"})
+        registry.add(button, S::button);
+    for (const char* flat : {"LevelLocked", "SoundOff", "SliderTrack", "SliderFill"})
+        registry.add(flat, S::panel);
+    registry.add("SliderHandle", S::circle);
+    registry.add("SpinnerDot", S::circle);
+    registry.add("MenuBanner", S::banner);
 }
 
 } // namespace zeph

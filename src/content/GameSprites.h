@@ -9,6 +9,8 @@
 //   "Crosshair", "ScopeOverlay", "HealthFill", "Bloodlevel1".."Bloodlevel3" (light to heavy)
 //   "InfraredRing", "AlertIcon", "WavePatch", "MapIconAnimal"
 //   "MiniMap"                            plain until its camera's picture arrives
+//   "MenuButton", "LevelOpen", "SoundOn" the menus' buttons; "LevelLocked", "SoundOff" their flat states
+//   "MenuBanner", "SliderTrack", "SliderFill", "SliderHandle", "SpinnerDot"
 namespace zeph {
 
 class SpriteRegistry;

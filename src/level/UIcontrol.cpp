@@ -74,7 +74,7 @@ void UIcontrol::start() {
     show(Chopperalertmessageobj, false);
     callLater("SetTarget", 1.0f);
     show(targetObj, false);
-    Checkslidervalue::Sensitivityvalue = PreferenceStore::global().getInt(UpgradeGuns::Sensitivityvalue, 0);
+    Checkslidervalue::Sensitivityvalue = Checkslidervalue::storedStep();
     // The ad manager's in-game page hook and the level tracker's level start are called here, each only
     // if it exists, once those services are part of the game.
 }

@@ -7,6 +7,8 @@
 #include "level/Tutorial.h"
 #include "level/UIcontrol.h"
 #include "level/WaveDisplayPatch.h"
+#include "menu/LevelComplete.h"
+#include "menu/LevelFail.h"
 #include "menu/ToastManager.h"
 #include "menu/ToastMessageItem.h"
 #include "platform/audio/AudioClip.h"
@@ -314,6 +316,9 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     l.text("CoinsLabel", page, anchored(Vec2(0.5f), {-150.0f, -10.0f}, {260.0f, 50.0f}), "Coins", 30);
     ui.totalScoreTxt =
         &l.text("TotalScoreText", page, anchored(Vec2(0.5f), {150.0f, -10.0f}, {260.0f, 50.0f}), "", 30);
+    // The one page serves both results: its balance is the coin label of each.
+    page.add<LevelComplete>().totalCoinsText = ui.totalScoreTxt;
+    page.add<LevelFail>().totalCoinsText = ui.totalScoreTxt;
     SceneObject& next =
         l.button("NextButton", page, anchored({0.5f, 0.0f}, {160.0f, 90.0f}, {260.0f, 80.0f}), nullptr);
     ui.Nextbuttontext = &l.text("NextButtonText", next, fullScreen, "NEXT", 30);

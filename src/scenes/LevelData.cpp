@@ -288,6 +288,11 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, GunD
     f.required("assault", out.assault);
     f.required("damage", out.damage, JsonBound::between(0, Limits::mostDamage));
     f.required("price", out.price, JsonBound::between(0, Limits::highestPrice));
+    // The shop's detail labels.
+    f.optional("magazine", out.magazine, JsonBound::between(0, 1000));
+    f.optional("accuracy", out.accuracy, JsonBound::between(0, 100));
+    f.optional("fireRate", out.fireRate, JsonBound::between(0, 10000));
+    f.optional("zoom", out.zoom, JsonBound::between(0, 100));
     f.done();
     return true;
 }

@@ -6,7 +6,8 @@
 // assets/
 //   animals.json   {"animals": [{"name": "Whitetail deer", "length": 1.9, "height": 1.1, "width": 0.6,
 //                                "walkSpeed": 4, "runSpeed": 11, "health": 50}, ...]}
-//   guns.json      {"guns": [{"name": "...", "assault": false, "damage": 50, "price": 0, ...}, ...]}
+//   guns.json      {"guns": [{"name": "...", "assault": false, "damage": 50, "price": 0, "magazine": 5,
+//                             "accuracy": 80, "fireRate": 40, "zoom": 4}, ...]}
 //                  one entry per gun slot, in slot order
 //   themes.json    {"themes": [{"name": "forest", ...ThemeData fields...}, ...]}  forest, snow and desert
 //   rewards.json   {"LevelRewardvalues": [100, 150, ...]}  coins per level, index = level number - 1
@@ -138,6 +139,11 @@ struct GunData {
     bool assault = false; // an assault rifle, else a scoped sniper
     int damage = 50;      // body-shot damage
     int price = 0;        // coins in the shop
+    // What the shop shows of it (all optional).
+    int magazine = 0; // rounds
+    int accuracy = 0; // percent
+    int fireRate = 0; // rounds a minute
+    float zoom = 0.0f; // the scope's magnification
 };
 
 struct ThemeData {

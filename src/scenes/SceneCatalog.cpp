@@ -1,7 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "scenes/IngameScene.h"
-#include "scenes/PlaceholderScene.h"
+#include "scenes/MenuScene.h"
 
 namespace zeph {
 
@@ -13,9 +13,8 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
         return [data, theme](Engine& e) { buildIngameScene(e, *data, theme); };
     };
     return {
-        // Kept for the menus: the loading scene comes first and the menu second.
-        {"loading", [](Engine& e) { buildPlaceholderScene(e, "loading"); }},
-        {"MainMenu", [data](Engine& e) { buildMenuStandIn(e, *data); }},
+        {"loading", [](Engine& e) { buildLoadingScene(e); }},
+        {"MainMenu", [data](Engine& e) { buildMenuScene(e, *data); }},
         {"Ingame_Forest", level("forest")},
         {"Ingame_Snow", level("snow")},
         {"Ingame_Desert", level("desert")},

@@ -1,6 +1,6 @@
 #pragma once
 // The scenes of the game in build order, as the engine loads them:
-//   0 "loading", 1 "MainMenu" (both stand-ins for now), 2 "Ingame_Forest", 3 "Ingame_Snow",
+//   0 "loading", 1 "MainMenu", 2 "Ingame_Forest", 3 "Ingame_Snow",
 //   4 "Ingame_Desert", 5 "TestLevel" (the demo level).
 // Scenes are loaded by name; the indices are only the order.
 #include "platform/core/Engine.h"

@@ -12,6 +12,7 @@
 #include "menu/AudioClipManager.h"
 #include "menu/BGSoundManager.h"
 #include "menu/LevelSelection.h"
+#include "menu/PageHandler.h"
 #include "menu/SoundManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -669,58 +670,30 @@ TEST(SceneBuildList, TheLoadingSceneAndTheMenuComeFirstAndTheDemoLevelLast) {
                                    "TestLevel"));
 }
 
-TEST(SceneBuildList, TheLoadingSceneKeptForTheMenusLoadsAsACameraAndSaysSo) {
+// The menu's buttons play the chosen level in the scene of its theme (see tests/menu for the pages).
+TEST(SceneBuildList, TheMenusLevelButtonPlaysTheChosenLevelInItsThemesScene) {
     quiet();
     Engine engine;
+    GameEnum::currentLevel = 6;
     engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
-    engine.loadScene("loading");
+    engine.loadScene("MainMenu");
     engine.runFrames(2);
-    EXPECT_EQ(engine.sceneName(), "loading");
-    ASSERT_EQ(engine.roots().size(), 1u);
-    EXPECT_EQ(engine.roots().front()->tag, "MainCamera");
-    EXPECT_TRUE(engine.roots().front()->get<Camera>());
-    EXPECT_EQ(Log::count("scene loading: not built yet"), 1);
+    ASSERT_TRUE(LevelSelection::instance || engine.find("MenuCanvas/LevelSelectionPage"));
+    engine.find("MenuCanvas/MenuPage/PlayButton")->get<Button>()->press();
+    engine.runFrames(2);
+    SceneObject* six = engine.find("MenuCanvas/LevelSelectionPage/LevelStrip/Level6");
+    ASSERT_TRUE(six);
+    EventSystem::get().setSelected(six);
+    LevelSelection::instance->SelectLevel(6);
+    engine.runFor(4.2f);
+    EXPECT_EQ(engine.sceneName(), "Ingame_Desert");
+    EXPECT_EQ(LevelSelection::levelNumber, 6);
+    ASSERT_TRUE(LevelManager::_instance);
+    EXPECT_TRUE(LevelManager::_instance->allLevels[5]->activeSelf());
     EXPECT_FALSE(Log::contains("exception"));
-}
-
-// Until the menus are built, the menu scene is one page whose PLAY starts the level last chosen (else the
-// highest open one) in the scene of its theme, as level selection would.
-TEST(SceneBuildList, TheStandInMenuPlaysTheChosenLevelInItsThemesScene) {
-    struct Case {
-        int chosen;    // level selection's number; 0: none yet
-        int openLevel; // the saved highest open level
-        int played;
-        const char* scene;
-    };
-    const int last = shippedCatalog().levels.rbegin()->first;
-    for (const Case& c : {Case{6, 2, 6, "Ingame_Desert"}, Case{0, 3, 3, "Ingame_Snow"},
-                          Case{0, 1, 1, "Ingame_Forest"}, Case{0, last + 5, last, nullptr}}) {
-        SCOPED_TRACE(c.chosen * 100 + c.openLevel);
-        quiet();
-        Engine engine;
-        GameEnum::currentLevel = c.openLevel;
-        LevelSelection::levelNumber = c.chosen;
-        engine.setBuildList(sceneBuildList(shippedCatalog(), SceneSettings{}));
-        engine.loadScene("MainMenu");
-        engine.runFrames(2);
-        EXPECT_EQ(Log::count("scene MainMenu: not built yet"), 1);
-        auto* level = engine.find("MenuCanvas/MainPage/LevelText");
-        ASSERT_TRUE(level && level->get<Text>());
-        EXPECT_EQ(level->get<Text>()->text, "Level No : " + std::to_string(c.played));
-        auto* play = engine.find("MenuCanvas/MainPage/PlayButton");
-        ASSERT_TRUE(play && play->get<Button>());
-        play->get<Button>()->press();
-        engine.runFrames(3);
-        const std::string scene =
-            c.scene ? c.scene : shippedCatalog().theme(shippedCatalog().level(last)->theme)->scene;
-        EXPECT_EQ(engine.sceneName(), scene);
-        EXPECT_EQ(LevelSelection::levelNumber, c.played);
-        ASSERT_TRUE(LevelManager::_instance);
-        EXPECT_TRUE(LevelManager::_instance->allLevels[static_cast<std::size_t>(c.played - 1)]->activeSelf());
-        EXPECT_FALSE(Log::contains("exception"));
-        playercontroller::cameFromMenu = false;
-        LevelSelection::levelNumber = 0;
-    }
+    playercontroller::cameFromMenu = false;
+    LevelSelection::levelNumber = 0;
+    PageHandler::isGameManager = false;
 }
 
 TEST(SceneBuildList, HomeInALevelLeavesItForTheMenuScene) {

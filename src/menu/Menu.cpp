@@ -1,0 +1,52 @@
+#include "menu/Menu.h"
+
+#include "menu/CoinLabel.h"
+#include "platform/core/Log.h"
+#include "platform/core/RefList.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "state/AddCoins.h"
+#include "state/GameEnum.h"
+
+namespace zeph {
+
+Menu::Menu() {
+    bind("MoreGames", &Menu::MoreGames);
+    bind("UpdateCoinText", &Menu::UpdateCoinText);
+}
+
+void Menu::awake() {
+    instance = this;
+    OnCoinsChanged.subscribe(*this, [this](int) { UpdateCoinText(); });
+}
+
+void Menu::onEnable() {
+    UpdateCoinText();
+    // The page hook and the daily-reward check run through the ad manager, which the services bring; with
+    // none there is nothing to report and no reward to offer.
+}
+
+void Menu::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Menu::references(RefList& refs) {
+    refs.remap(totalCoinsText);
+}
+
+void Menu::UpdateCoinText() {
+    showCoins(totalCoinsText);
+}
+
+void Menu::MoreGames() {
+    Log::info("MoreGames: the maker's page comes with the services");
+}
+
+void Menu::DailyRewardClaimed(int coins) {
+    Log::info("Ad and Update Score");
+    auto& store = PreferenceStore::global();
+    store.setInt(GameEnum::totalCoins, store.getInt(GameEnum::totalCoins, 0) + coins);
+    UpdateCoinText();
+}
+
+} // namespace zeph

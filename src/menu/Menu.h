@@ -1,0 +1,33 @@
+#pragma once
+// The main menu page: the coin balance and the buttons that lead on (play, shop, settings, rate, share,
+// more games; the scene wires them to the page handler). Each showing refreshes the balance and runs the
+// page's service hooks, which wait for the services: the daily reward asks an ad manager, and there is none
+// until the services come.
+#include "platform/core/Engine.h"
+
+namespace zeph {
+
+class Text;
+
+class Menu : public BehaviourOf<Menu> {
+public:
+    // The main page of the menu scene; cleared when it goes.
+    static inline Menu* instance = nullptr;
+
+    Ref<Text> totalCoinsText;
+
+    Menu();
+
+    void awake() override;
+    void onEnable() override;
+    void onDestroy() override;
+    void references(RefList& refs) override;
+
+    void UpdateCoinText();
+    // The maker's page in the store comes with the services; until then it logs.
+    void MoreGames();
+    // The daily reward's callback: the coins claimed are added to the balance and shown.
+    void DailyRewardClaimed(int coins);
+};
+
+} // namespace zeph

@@ -1,0 +1,138 @@
+// Pictures of the menu pages in an off-screen window, checked for what a player must see on each: the
+// title and buttons of the main page, open and locked level buttons on both pages of level selection, the
+// gun on its stand with its details in the shop, and the settings panel with its slider. The pictures stay
+// in the build folder (tests/desktop/artifacts).
+#include "desktop/ScreenshotImage.h"
+#include "desktop/WindowGame.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+float brightness(glm::vec3 c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+// How many pixels of the box (from the top-left, every other one) pass the test.
+template <class F> int count(const ScreenshotImage& img, int x0, int y0, int x1, int y1, F&& test) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2)
+            n += test(img.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool grey(glm::vec3 c) {
+    // The locked buttons' slate grey, a little blue.
+    return c.b >= c.r && c.b - c.r < 0.15f && std::abs(c.r - c.g) < 0.08f;
+}
+
+class MenuScreenshot : public ::testing::Test {
+protected:
+    ScreenshotImage shoot(const std::string& name, const std::string& script, float after,
+                          std::vector<std::string> extra = {}) {
+        fs::path png = WindowGame::artifacts() / (name + ".png");
+        fs::remove(png);
+        std::vector<std::string> args = {"--scene",      "MainMenu",   "--seed",  "1",
+                                         "--screenshot", png.string(), "--after", std::to_string(after)};
+        if (!script.empty()) args.insert(args.end(), {"--script", WindowGame::script(script)});
+        args.insert(args.end(), extra.begin(), extra.end());
+        WindowGameRun run = window.run(args);
+        EXPECT_EQ(run.code, 0) << run.out << run.err;
+        ScreenshotImage img = ScreenshotImage::load(png.string());
+        EXPECT_TRUE(img.ok()) << img.error;
+        EXPECT_EQ(img.width, 1280);
+        EXPECT_EQ(img.height, 720);
+        return img;
+    }
+
+    // The shipped data with levels 9 to 14 added, copies of the shipped ones, so level selection has a
+    // second page.
+    fs::path moreLevels() {
+        fs::path src = fs::path(ZEPHRALLO_SOURCE_DIR) / "assets";
+        fs::path dst = window.dir() / "assets";
+        fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        for (int n = 9; n <= 14; ++n) {
+            char from[32], to[32];
+            std::snprintf(from, sizeof from, "level%02d.json", (n - 1) % 8 + 1);
+            std::snprintf(to, sizeof to, "level%02d.json", n);
+            auto level = nlohmann::json::parse(std::ifstream(dst / "levels" / from));
+            level["level"] = n;
+            std::ofstream(dst / "levels" / to) << level.dump(2);
+        }
+        auto rewards = nlohmann::json::parse(std::ifstream(dst / "rewards.json"));
+        auto& values = rewards.at("LevelRewardvalues");
+        while (values.size() < 14)
+            values.push_back(values.back());
+        std::ofstream(dst / "rewards.json") << rewards.dump(2);
+        return dst;
+    }
+
+    WindowGame window;
+};
+
+TEST_F(MenuScreenshot, TheMainPageShowsTheTitleThePlayButtonAndTheCoins) {
+    ScreenshotImage img = shoot("menu_main", "", 1.0f);
+    if (!img.ok()) return;
+    // Light letters of the title over the scenery.
+    EXPECT_GT(count(img, 380, 70, 900, 150, [](glm::vec3 c) { return brightness(c) > 0.85f; }), 200);
+    // PLAY: a button, not the scenery, in the middle; its label light on it.
+    EXPECT_GT(count(img, 560, 330, 720, 370, [](glm::vec3 c) { return brightness(c) > 0.8f; }), 40);
+    // The gold coin and balance at the top right.
+    EXPECT_GT(
+        count(img, 1050, 25, 1250, 75, [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.4f; }),
+        50);
+    // The sky over the trees.
+    EXPECT_GT(img.at(300, 40).b, img.at(300, 40).r);
+}
+
+TEST_F(MenuScreenshot, LevelSelectionShowsTheOpenFirstLevelAndLocksTheOthersOnBothPages) {
+    fs::path assets = moreLevels();
+    ScreenshotImage first =
+        shoot("menu_levels_page1", "menu_levels.scenario", 1.6f, {"--assets", assets.string()});
+    ScreenshotImage second =
+        shoot("menu_levels_page2", "menu_levels_page2.scenario", 2.2f, {"--assets", assets.string()});
+    if (!first.ok() || !second.ok()) return;
+    // Level 1 (top left) open, in blue; level 2 beside it locked, in grey.
+    const glm::vec3 one = first.mean(130, 230, 160, 250);
+    EXPECT_GT(one.b, one.r + 0.2f);
+    EXPECT_TRUE(grey(first.mean(350, 230, 380, 250)));
+    EXPECT_GT(count(first, 100, 190, 1180, 580, [](glm::vec3 c) { return grey(c) && brightness(c) > 0.45f; }),
+              2000);
+    // The second page holds levels 11 to 14, all locked: the first cell is grey, and the last cell of the
+    // top row, where page one had level 5, is empty scenery.
+    EXPECT_TRUE(grey(second.mean(130, 230, 160, 250)));
+    EXPECT_LT(
+        count(second, 1000, 210, 1160, 360, [](glm::vec3 c) { return grey(c) && brightness(c) > 0.5f; }), 50);
+}
+
+TEST_F(MenuScreenshot, TheGunShopShowsTheGunOnItsStandWithItsDetails) {
+    ScreenshotImage img = shoot("menu_shop", "menu_shop.scenario", 2.0f);
+    if (!img.ok()) return;
+    // The gun: dark metal across the middle of the picture, between the arrows.
+    EXPECT_GT(count(img, 420, 270, 940, 460, [](glm::vec3 c) { return brightness(c) < 0.15f; }), 800);
+    // The details panel: light figures on the dark strip.
+    EXPECT_GT(count(img, 160, 520, 1120, 570, [](glm::vec3 c) { return brightness(c) > 0.85f; }), 300);
+    // The white arrows either side.
+    EXPECT_GT(brightness(img.mean(120, 310, 160, 330)), 0.9f);
+    EXPECT_GT(brightness(img.mean(1120, 310, 1160, 330)), 0.9f);
+}
+
+TEST_F(MenuScreenshot, TheSettingsPanelShowsItsControls) {
+    ScreenshotImage img = shoot("menu_settings", "menu_settings.scenario", 1.6f);
+    if (!img.ok()) return;
+    EXPECT_LT(brightness(img.mean(300, 400, 330, 420)), 0.25f) << "no dark panel";
+    // Title, labels and the slider's white handle.
+    EXPECT_GT(count(img, 500, 130, 780, 190, [](glm::vec3 c) { return brightness(c) > 0.85f; }), 100);
+    EXPECT_GT(count(img, 620, 330, 940, 390, [](glm::vec3 c) { return brightness(c) > 0.9f; }), 60);
+}
+
+} // namespace
+} // namespace zeph
