@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "player/playercontroller.h"
 #include "scenes/LevelData.h"
+#include "scenes/LevelStart.h"
 #include "scenes/UiLayout.h"
 #include "state/GameEnum.h"
 
@@ -19,14 +19,6 @@ SceneObject& mainCamera(Engine& engine) {
     camera.transform().setPosition({0.0f, 1.7f, 0.0f});
     camera.add<Camera>();
     return camera;
-}
-
-// The scene of a level's theme, or empty when the data has no such level or theme.
-std::string sceneOfLevel(const GameCatalog& catalog, int number) {
-    const LevelData* level = catalog.level(number);
-    if (!level) return {};
-    const ThemeData* theme = catalog.theme(level->theme);
-    return theme ? theme->scene : std::string();
 }
 
 } // namespace
@@ -57,22 +49,11 @@ void buildMenuStandIn(Engine& engine, const GameCatalog& catalog) {
         "MainPage", canvas, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), {720.0f, 420.0f}), true, "Panel", true);
     ui.text("Title", page, UiPlace::anchored(Vec2(0.5f), {0.0f, 120.0f}, {640.0f, 80.0f}), "ZEPHRALLO", 56);
     const int level = standInMenuLevel(catalog);
-    const std::string scene = sceneOfLevel(catalog, level);
     ui.text("LevelText", page, UiPlace::anchored(Vec2(0.5f), {0.0f, 20.0f}, {640.0f, 50.0f}),
             "Level No : " + std::to_string(level), 32);
     ui.button(
         "PlayButton", page, UiPlace::anchored(Vec2(0.5f), {0.0f, -110.0f}, {240.0f, 80.0f}),
-        [level, scene] {
-            if (scene.empty()) {
-                Log::warning("menu: level " + std::to_string(level) + " has no scene to play in");
-                return;
-            }
-            // As level selection leaves it when the player picks a level.
-            LevelSelection::levelNumber = level;
-            playercontroller::cameFromMenu = true;
-            Engine::get().loadSceneAsync(scene);
-        },
-        "PLAY");
+        [level, data = &catalog] { startLevel(Engine::get(), *data, level); }, "PLAY");
     engine.endBuild();
     Log::info("scene MainMenu: not built yet, a page with PLAY stands in");
 }

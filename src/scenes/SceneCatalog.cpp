@@ -15,7 +15,13 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
     return {
         // Kept for the menus: the loading scene comes first and the menu second.
         {"loading", [](Engine& e) { buildPlaceholderScene(e, "loading"); }},
-        {"MainMenu", [data](Engine& e) { buildMenuStandIn(e, *data); }},
+        // The menu always runs at full speed: home from a level's pause page leaves the clock stopped, and
+        // the menu's delayed work (the level load after a choice) would never come.
+        {"MainMenu",
+         [data](Engine& e) {
+             e.setTimeScale(1.0f);
+             buildMenuStandIn(e, *data);
+         }},
         {"Ingame_Forest", level("forest")},
         {"Ingame_Snow", level("snow")},
         {"Ingame_Desert", level("desert")},
