@@ -132,7 +132,7 @@ int DesktopRunner::run() {
     engine.system<AudioSystem>().setBackend(std::move(audio));
 
     if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window",
-                                              options_.script.empty() ? nullptr : &script))
+                                          options_.script.empty() ? nullptr : &script))
         return options_.script.empty() ? fault : ScenarioRunner::error;
 
     auto& frames = engine.system<WindowFrames>();

@@ -83,8 +83,8 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
     return 0;
 }
 
-int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options, const char* mode,
-                          const ScenarioScript* script) {
+int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options,
+                          const char* mode, const ScenarioScript* script) {
     std::string scene;
     if (int fault = chooseScene(catalog, options, scene)) return fault;
     // Every refusal comes before the data folder and the store are touched.

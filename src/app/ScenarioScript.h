@@ -1,9 +1,9 @@
 #pragma once
 // A scenario script, parsed: one command a line, words separated by blanks, "#" outside quotes and at
-// the start of a word starting a comment, "double quotes" holding blanks (\" and \\ inside them stand for " and \). Parsing checks the
-// whole script before any of it runs: command names, the number of words, numbers, touch phases, key
-// names, comparison operators and query names; what only the running scene can tell (paths) is checked
-// when the line runs.
+// the start of a word starting a comment, "double quotes" holding blanks (\" and \\ inside them stand for "
+// and \). Parsing checks the whole script before any of it runs: command names, the number of words, numbers,
+// touch phases, key names, comparison operators and query names; what only the running scene can tell (paths)
+// is checked when the line runs.
 //
 //   wait S                      frames of 1/60 s until S real seconds have passed
 //   frames N                    N frames

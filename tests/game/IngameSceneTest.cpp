@@ -621,7 +621,8 @@ TEST(SceneBuildList, TheStandInMenuPlaysTheChosenLevelInItsThemesScene) {
         EXPECT_EQ(level->get<Text>()->text, "Level No : " + std::to_string(c.played));
         auto* play = engine.find("MenuCanvas/MainPage/PlayButton");
         ASSERT_TRUE(play && play->get<Button>());
-        play->get<Button>()->press();
+        Button* button = play->get<Button>();
+        engine.post(*button, [button] { button->press(); }); // inside a frame, as a tap presses it
         engine.runFrames(3);
         const std::string scene =
             c.scene ? c.scene : shippedCatalog().theme(shippedCatalog().level(last)->theme)->scene;
