@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and plays it. Without flags it opens the game in a window at
-# level 1, as the menu's start leaves it, with a fresh data folder (a first-time player), for a person to
-# play with mouse, touch screen and keyboard; where no display can be opened the game says so and plays
-# headless. With flags, they go to the game as given.
+# Installs what is missing, builds the game and plays it. Without flags it starts the game as a player gets
+# it: at the loading scene, in a window (where no display can be opened the game says so and plays
+# headless), with the saved state in the player's data folder ($XDG_DATA_HOME/zephrallo, else
+# ~/.local/share/zephrallo), so progress, coins and guns are kept from one run to the next, and without the
+# game's log lines in the terminal. With flags, they
+# go to the game as given: `--fresh` plays as a first-time player in a temporary data folder that goes when
+# the game ends, `--level N` starts level N as the menu would.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
@@ -12,7 +15,4 @@ game="$root/build/release/zephrallo"
 if [ "$#" -gt 0 ]; then
     exec "$game" "$@"
 fi
-data="$(mktemp -d "${TMPDIR:-/tmp}/zephrallo-run-XXXXXX")"
-trap 'rm -rf -- "$data"' EXIT
-echo "(level 1 played by script, without a window: bash tools/run.sh --headless --quiet --level 1 --data-dir \"\$(mktemp -d)\" --script tests/scenario/scripts/level01_complete.scenario)"
-"$game" --quiet --level 1 --seed 1 --data-dir "$data"
+exec "$game" --quiet

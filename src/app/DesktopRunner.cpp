@@ -160,7 +160,8 @@ int DesktopRunner::run() {
     GameSounds::registerAll(audio->mixer().clips());
     engine.system<AudioSystem>().setBackend(std::move(audio));
 
-    if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window"))
+    if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window",
+                                          options_.script.empty() ? nullptr : &script))
         return options_.script.empty() ? fault : ScenarioRunner::error;
 
     auto& frames = engine.system<WindowFrames>();
@@ -179,7 +180,7 @@ int DesktopRunner::run() {
             engine.frame(ScenarioRunner::frameTime);
     } else {
         Input::get().setBackend(std::move(ownInput));
-        engine.createObject("PlayReporter").add<PlayReporter>();
+        PlayReporter::reportEveryScene(engine);
         std::fflush(stdout);
         auto last = Clock::now();
         bool first = true;

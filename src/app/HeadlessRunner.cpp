@@ -8,7 +8,6 @@
 #include "app/ScenarioScript.h"
 #include "level/LevelManager.h"
 #include "level/LevelsController.h"
-#include "menu/LevelSelection.h"
 #include "menu/UpgradeGuns.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/Log.h"
@@ -18,6 +17,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
 #include "scenes/LevelData.h"
+#include "scenes/LevelStart.h"
 #include "scenes/SceneCatalog.h"
 #include "state/GameEnum.h"
 
@@ -45,7 +45,7 @@ int HeadlessRunner::run() {
     ScenarioScript script;
     if (int fault = loadScript(options_, script)) return fault;
     Engine engine;
-    if (int fault = setUp(engine, catalog_, options_, "headless")) return fault;
+    if (int fault = setUp(engine, catalog_, options_, "headless", &script)) return fault;
     int code = playScenario(engine, options_, script);
     saveAtExit();
     return code;
@@ -78,10 +78,8 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
         std::fprintf(stderr, "--gun %d: no gun slot %d (slots 1 to %d)\n", options.gun, options.gun, guns);
         return usageFault;
     }
-    if (!scene.empty() || !options.levelChosen) {
-        if (scene.empty()) scene = demoScene;
-        return 0;
-    }
+    // Neither a scene nor a level: the game starts where a player's launch does, at build index 0.
+    if (!scene.empty() || !options.levelChosen) return 0;
     const LevelData* level = catalog.level(options.level);
     if (!level) {
         std::string known;
@@ -91,21 +89,16 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
         std::fprintf(stderr, "no level %d%s\n", options.level, known.c_str());
         return usageFault;
     }
-    const ThemeData* theme = catalog.theme(level->theme);
-    if (!theme) { // the catalogue checks this when it loads
+    scene = levelScene(catalog, options.level);
+    if (scene.empty()) { // the catalogue checks this when it loads
         std::fprintf(stderr, "level %d has no theme \"%s\"\n", options.level, level->theme.c_str());
         return usageFault;
     }
-    scene = theme->scene;
-    // What level selection and the gun shop leave behind when the player starts a level from the menu.
-    playercontroller::cameFromMenu = true;
-    LevelSelection::levelNumber = options.level;
-    UpgradeGuns::gunIndex = options.gun - 1;
     return 0;
 }
 
 int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options,
-                          const char* mode) {
+                          const char* mode, const ScenarioScript* script) {
     std::string scene;
     if (int fault = chooseScene(catalog, options, scene)) return fault;
     // Every refusal comes before the data folder and the store are touched.
@@ -114,6 +107,7 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     settings.testLevel.level = options.level;
     SceneSettings::gun = options.gun;
     engine.setBuildList(sceneBuildList(catalog, settings));
+    if (scene.empty() && !engine.buildList().empty()) scene = engine.buildList().front().name;
     if (engine.sceneIndexOf(scene) < 0) {
         std::fprintf(stderr, "no scene named \"%s\"\n", scene.c_str());
         return usageFault;
@@ -133,10 +127,18 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     Random::seed(options.seed);
     if (options.ads) AdNetwork::get().configure(*options.ads);
     AdNetwork::get().seed(options.seed);
+    // What an earlier launch would have saved, before the first scene reads it.
+    if (script) ScenarioRunner::setLeadingPrefs(*script);
 
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());
-    engine.loadScene(scene);
+    if (options.scene.empty() && options.levelChosen) {
+        // As the menu starts it, with the gun the shop would have on display.
+        UpgradeGuns::gunIndex = options.gun - 1;
+        if (!startLevel(engine, catalog, options.level)) return usageFault;
+    } else {
+        engine.loadScene(scene);
+    }
     // A level scene holds one level object per level number of its theme (the other entries are empty); a
     // number without one is no level to play here.
     if (auto* levels = LevelManager::_instance) {
@@ -186,10 +188,11 @@ int HeadlessRunner::runDemo(Engine& engine) {
 
 int HeadlessRunner::playScenario(Engine& engine, const Options& options, const ScenarioScript& script) {
     std::fflush(stdout); // the header above, before the scenario's own lines
-    // What happens in the level is printed as the script plays it, as in the demo run.
-    engine.createObject("PlayReporter").add<PlayReporter>();
+    // What happens in each level is printed as the script plays it, as in the demo run.
+    PlayReporter::reportEveryScene(engine);
     ScenarioRunner runner(engine, options.script, std::cout, std::cerr);
-    int code = runner.run(script);
+    // The prefs at its top were set before the first scene loaded.
+    int code = runner.run(script, script.leadingPrefs());
     std::cout.flush();
     const char* result = code == ScenarioRunner::passed   ? "passed"
                          : code == ScenarioRunner::failed ? "failed"

@@ -2,7 +2,8 @@
 // Plays a scene without a window: sets up the saved-state store in the data folder, loads the scene,
 // runs fixed frames of 1/60 s and prints what happens and, at the end, a summary. With a script it plays
 // the scenario instead (ScenarioRunner) and prints what happens, what the script asks for, its result and
-// the same summary. Without --scene, --level N starts level N in the scene of its theme as the menu does.
+// the same summary. Without --scene, --level N starts level N in the scene of its theme as the menu does;
+// with neither, the game starts at the first scene of the build list, the loading scene, as a launch does.
 #include "app/Options.h"
 
 #include <cstdio>
@@ -30,8 +31,10 @@ public:
 
     // What the window's runner shares with this one.
     // Data folder, store, seed, build list and scene; 0, or the exit code (after printing why) when play
-    // cannot start. `mode` names the run in its first line ("headless").
-    static int setUp(Engine& engine, const GameCatalog& catalog, const Options& options, const char* mode);
+    // cannot start. `mode` names the run in its first line ("headless"). The `pref` lines at the top of
+    // `script` are saved before the first scene loads.
+    static int setUp(Engine& engine, const GameCatalog& catalog, const Options& options, const char* mode,
+                     const ScenarioScript* script = nullptr);
     // Reads and checks the whole script of --script; 0, or the exit code after printing the fault.
     static int loadScript(const Options& options, ScenarioScript& script);
     // Plays the script on the set-up engine and prints its result and the summary; the script's exit code.
@@ -44,7 +47,7 @@ public:
     static std::string saveAtExit();
 
 private:
-    // The scene to load; for a level started on its own, also the values the menu leaves for it.
+    // The scene to load; empty for the first of the build list.
     static int chooseScene(const GameCatalog& catalog, const Options& options, std::string& scene);
     int runDemo(Engine& engine);
 

@@ -43,8 +43,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->excludes(headless);
     app.add_option(
         "--scene", o.scene,
-        "scene to play (default: the scene of the --level's theme; without --level the demo level " +
-            std::string(demoScene) + ")");
+        "scene to play (default: the scene of the --level's theme; without --level the loading scene, as a "
+        "launch starts; " +
+            std::string(demoScene) + " is the demo level)");
     auto* level = app.add_option("--level", o.level,
                                  "level number to play, in the scene of its theme unless --scene names one")
                       ->capture_default_str(); // the runner refuses a number that is no level
@@ -61,6 +62,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
                         ->capture_default_str();
     auto* dataDir =
         app.add_option("--data-dir", o.dataDir, "folder for saved files (default: the XDG data folder)");
+    app.add_flag("--fresh", o.fresh,
+                 "play with a new temporary data folder, removed at exit, as a first-time player")
+        ->excludes(dataDir);
     auto* assets = app.add_option(
         "--assets", o.assets,
         "folder of the game's data (default: beside the binary, else the installed share folder)");

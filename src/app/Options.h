@@ -10,7 +10,7 @@ namespace zeph {
 struct Options {
     bool headless = false; // --headless: no window; without it a window opens (or, with no display, none)
     // The scene to play. Empty: with --level, the scene of that level's theme, started as the menu starts it;
-    // without, the demo level "TestLevel".
+    // without, the first scene of the build list (the loading scene), as a player's launch starts.
     std::string scene;
     // One-based: the level to play and the gun in use.
     int level = 1;
@@ -20,6 +20,7 @@ struct Options {
     float seconds = 240.0f;     // of play, when the level does not end before (demo run only)
     bool secondsChosen = false; // --seconds was given: a window closes after that much play too
     std::string dataDir;        // empty: the XDG default
+    bool fresh = false;         // --fresh: a new temporary data folder, removed at exit (a first-time player)
     std::string assets;         // --assets: the designers' data folder; empty: looked for (see GameFiles)
     std::string script;         // a scenario to play instead of the demo run; empty: the demo run
     bool quiet = false;         // leave out the game's log lines
@@ -36,7 +37,7 @@ struct Options {
     std::optional<AdSettings> ads;
 };
 
-// The demo level, played when neither --scene nor --level says otherwise.
+// The demo level, played with --scene TestLevel.
 inline constexpr const char* demoScene = "TestLevel";
 
 // The longest --seconds: a day of play.

@@ -14,6 +14,26 @@ std::string PlayReporter::outcome() {
     return "";
 }
 
+namespace {
+
+// Puts a fresh reporter into every scene that loads.
+class ReporterPerScene : public EngineSystem {
+public:
+    void sceneLoaded() override {
+        Engine& engine = Engine::get();
+        std::printf("[%7.2f s] scene %s\n", engine.time(), engine.sceneName().c_str());
+        std::fflush(stdout);
+        engine.createObject("PlayReporter").add<PlayReporter>();
+    }
+};
+
+} // namespace
+
+void PlayReporter::reportEveryScene(Engine& engine) {
+    engine.createObject("PlayReporter").add<PlayReporter>();
+    engine.system<ReporterPerScene>();
+}
+
 void PlayReporter::print(const std::string& line) {
     std::fprintf(out, "[%7.2f s] %s\n", Time::time(), line.c_str());
     std::fflush(out);

@@ -28,6 +28,10 @@ public:
     // "complete", "fail" or "" while the level runs.
     static std::string outcome();
 
+    // A reporter in the scene loaded now and in every scene loaded after it, each starting afresh; each load
+    // is a line of its own ("scene MainMenu").
+    static void reportEveryScene(Engine& engine);
+
 private:
     struct Seen {
         bool alarmed = false;

@@ -9,7 +9,7 @@
 namespace zeph {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, ScenarioComparison::Op>, 7> ops{{
+constexpr std::array<std::pair<std::string_view, ScenarioComparison::Op>, 8> ops{{
     {"==", ScenarioComparison::Op::equal},
     {"!=", ScenarioComparison::Op::notEqual},
     {"<", ScenarioComparison::Op::less},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<std::string_view, ScenarioComparison::Op>, 7> ops
     {">", ScenarioComparison::Op::greater},
     {">=", ScenarioComparison::Op::greaterOrEqual},
     {"~", ScenarioComparison::Op::contains},
+    {"!~", ScenarioComparison::Op::notContains},
 }};
 
 template <class T> bool ordered(const T& a, ScenarioComparison::Op op, const T& b) {
@@ -35,6 +36,7 @@ template <class T> bool ordered(const T& a, ScenarioComparison::Op op, const T& 
     case Op::greaterOrEqual:
         return a >= b;
     case Op::contains:
+    case Op::notContains:
         break;
     }
     return false;
@@ -80,6 +82,7 @@ std::string ScenarioComparison::format(double value) {
 
 bool ScenarioComparison::holds(const std::string& actual, Op op, const std::string& expected) {
     if (op == Op::contains) return actual.find(expected) != std::string::npos;
+    if (op == Op::notContains) return actual.find(expected) == std::string::npos;
     auto a = number(actual);
     auto b = number(expected);
     if (a && b) return ordered(*a, op, *b);

@@ -1,7 +1,7 @@
 #pragma once
 // How an expectation compares what the game shows with what the script expects. Both sides are text;
 // when both read as numbers they compare as numbers (so "5" == "5.0"), else as text (byte order).
-// "~" asks whether the actual text contains the expected text.
+// "~" asks whether the actual text contains the expected text, "!~" whether it does not.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +10,9 @@ namespace zeph {
 
 class ScenarioComparison {
 public:
-    enum class Op { equal, notEqual, less, lessOrEqual, greater, greaterOrEqual, contains };
+    enum class Op { equal, notEqual, less, lessOrEqual, greater, greaterOrEqual, contains, notContains };
 
-    // The operator written as "==", "!=", "<", "<=", ">", ">=" or "~"; empty for anything else.
+    // The operator written as "==", "!=", "<", "<=", ">", ">=", "~" or "!~"; empty for anything else.
     static std::optional<Op> parseOp(std::string_view text);
     static std::string_view name(Op op);
     static bool holds(const std::string& actual, Op op, const std::string& expected);

@@ -7,11 +7,14 @@
 #include "level/Tutorial.h"
 #include "level/UIcontrol.h"
 #include "level/VictimBehaviour.h"
+#include "menu/ToastManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "player/CameraControllesAssaults.h"
+#include "player/GenericShooter_Assault.h"
 #include "player/genericShooter.h"
 #include "player/playercontroller.h"
 #include "state/GameEnum.h"
@@ -19,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zeph {
 
@@ -91,9 +96,40 @@ std::string readPosition(ScenarioQueries::State&, const std::string& axis) {
     throw ScenarioError("position takes x, y or z, not \"" + axis + "\"");
 }
 
+// The gun in hand: the rifle or the assault rifle, whichever is out.
 genericShooter& gun() {
-    if (!genericShooter::myScript) throw ScenarioError("the player holds no gun");
-    return *genericShooter::myScript;
+    for (genericShooter* g : {static_cast<genericShooter*>(GenericShooter_Assault::myScript),
+                              static_cast<genericShooter*>(genericShooter::myScript)})
+        if (g && !g->object().isDestroyed() && g->object().activeInHierarchy()) return *g;
+    throw ScenarioError("the player holds no gun");
+}
+
+CameraControllesAssaults& look() {
+    CameraControllesAssaults* c = CameraControllesAssaults::myScript;
+    if (!c || c->object().isDestroyed()) throw ScenarioError("the scene has no look camera");
+    return *c;
+}
+
+std::string readYaw(ScenarioQueries::State&, const std::string&) {
+    return fmt(look().rotationX);
+}
+
+std::string readPitch(ScenarioQueries::State&, const std::string&) {
+    return fmt(look().rotationY);
+}
+
+// The texts of the toasts on screen, oldest item of the pool first, one a line.
+std::string readToasts(ScenarioQueries::State&, const std::string&) {
+    std::string out;
+    if (ToastManager* toasts = ToastManager::instance)
+        for (const auto& ref : toasts->toastMessagesList) {
+            ToastMessageItem* item = ref.get();
+            if (!item || !item->isShowing() || !item->object().activeInHierarchy() || !item->toastText)
+                continue;
+            if (!out.empty()) out += '\n';
+            out += item->toastText->text;
+        }
+    return out;
 }
 
 std::string readAmmo(ScenarioQueries::State&, const std::string&) {
@@ -198,6 +234,9 @@ const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
         {"page", "", readPage},
         {"fleeing", "", readFleeing},
         {"animals", "", readAnimals},
+        {"yaw", "", readYaw},
+        {"pitch", "", readPitch},
+        {"toasts", "", readToasts},
     };
     return queries;
 }
@@ -208,7 +247,64 @@ const ScenarioQueries::Query* ScenarioQueries::find(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// "PATH#N": the path and N (from 1); N is 0 for a path without a number.
+std::pair<std::string_view, int> numbered(std::string_view path) {
+    const auto hash = path.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 == path.size()) return {path, 0};
+    int n = 0;
+    for (char ch : path.substr(hash + 1)) {
+        if (ch < '0' || ch > '9' || n > 100000) return {path, 0};
+        n = n * 10 + (ch - '0');
+    }
+    return {path.substr(0, hash), n};
+}
+
+void named(SceneObject& o, std::string_view name, std::vector<SceneObject*>& out) {
+    if (o.isDestroyed()) return;
+    if (o.name == name) out.push_back(&o);
+    for (SceneObject* c : o.children())
+        named(*c, name, out);
+}
+
+// Every object at PATH, active or not, in the order of the scene's hierarchy: for a name, every object of
+// that name; for names joined by "/", the children of those names under the roots of the first.
+std::vector<SceneObject*> everyAt(const Engine& engine, std::string_view path) {
+    std::vector<SceneObject*> found;
+    const auto slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        for (SceneObject* r : engine.roots())
+            named(*r, path, found);
+        return found;
+    }
+    for (SceneObject* r : engine.roots())
+        if (!r->isDestroyed() && r->name == path.substr(0, slash)) found.push_back(r);
+    std::string_view rest = path.substr(slash + 1);
+    while (!rest.empty()) {
+        const auto next = rest.find('/');
+        const std::string_view name = rest.substr(0, next);
+        std::vector<SceneObject*> below;
+        for (SceneObject* parent : found)
+            for (SceneObject* c : parent->children())
+                if (!c->isDestroyed() && c->name == name) below.push_back(c);
+        found = std::move(below);
+        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+    }
+    return found;
+}
+
+} // namespace
+
 SceneObject& ScenarioQueries::object(Engine& engine, const std::string& path) {
+    const auto [at, n] = numbered(path);
+    if (n > 0) {
+        std::vector<SceneObject*> all = everyAt(engine, at);
+        if (static_cast<std::size_t>(n) > all.size())
+            throw ScenarioError("no object at \"" + path + "\" (the scene has " + std::to_string(all.size()) +
+                                " at \"" + std::string(at) + "\")");
+        return *all[static_cast<std::size_t>(n - 1)];
+    }
     SceneObject* o = path.empty() ? nullptr : engine.find(path);
     if (!o || o->isDestroyed()) throw ScenarioError("no object at \"" + path + "\"");
     return *o;

@@ -13,8 +13,10 @@
 //   remaining    targets the level still wants killed
 //   total        targets of the level
 //   position A   the player's eye (the look camera) in world metres on axis A: x, y or z
-//   ammo         rounds in the magazine of the gun in hand
+//   ammo         rounds in the magazine of the gun in hand (the rifle or the assault rifle)
 //   reserve      reserve rounds of the gun in hand
+//   yaw, pitch   the look camera's turn and its look up (positive) or down, degrees, as the drags left them
+//   toasts       the texts of the toasts on screen, one a line; "" when none shows
 //   outcome      "complete", "fail" or "playing"
 //   page         the outcome page's heading ("Level Complete", "Level Fail"); "none" while it is not shown
 //   animals      living animals in play (active in the scene), targets or not
@@ -26,8 +28,11 @@
 //   log          the log lines since the previous `expect log` (or the start), joined by newlines
 //
 // A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no victim, no
-// main camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the script does not fit
-// the scene.
+// main camera, no look camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the
+// script does not fit the scene. Every read-out looks at the scene loaded at that moment.
+//
+// PATH is an object's name (the first active object of that name) or names joined by "/" from a root;
+// "PATH#N" is the N-th object (from 1) at PATH in the order of the hierarchy, active or not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,7 +66,8 @@ public:
     // text element: path and text), health, remaining and total (null when the scene has no player or level).
     static std::string dump(State& state);
 
-    // The object at PATH (Engine::find: a name, or names joined by "/" from a root); throws when none.
+    // The object at PATH (Engine::find: a name, or names joined by "/" from a root; PATH#N the N-th of
+    // them); throws when none.
     static SceneObject& object(Engine& engine, const std::string& path);
     // Names from the root joined by "/".
     static std::string pathOf(const SceneObject& object);

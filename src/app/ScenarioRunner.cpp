@@ -6,12 +6,18 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/RectTransform.h"
 #include "player/CameraControllesAssaults.h"
+#include "state/GameEnum.h"
+#include "state/GameEnumsData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -43,8 +49,9 @@ int ScenarioRunner::report(std::ostream& err, const std::string& scriptName, con
     return error;
 }
 
-int ScenarioRunner::run(const ScenarioScript& script) {
-    for (const auto& c : script.commands) {
+int ScenarioRunner::run(const ScenarioScript& script, std::size_t first) {
+    for (std::size_t i = first; i < script.commands.size(); ++i) {
+        const auto& c = script.commands[i];
         try {
             if (!execute(c)) return failed;
         } catch (const ScenarioError& e) {
@@ -94,6 +101,9 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         break;
     case Kind::expect:
         return expect(c);
+    case Kind::pref:
+        setPref(c.argument, c.value);
+        break;
     case Kind::dump:
         out_ << ScenarioQueries::dump(state_) << "\n";
         out_.flush();
@@ -115,6 +125,25 @@ bool ScenarioRunner::expect(const ScenarioScript::Command& c) {
     printValue(err_, "expected: ", expectation);
     printValue(err_, "actual:   ", actual);
     return false;
+}
+
+void ScenarioRunner::setPref(const std::string& key, const std::string& value) {
+    static const std::array<std::string_view, 4> textKeys{GameEnum::gunPurchased,
+                                                          GameEnumsData::PREVIOUS_DAY.key(),
+                                                          GameEnumsData::userCountryCode.key(), "IsRated"};
+    const bool text = std::find(textKeys.begin(), textKeys.end(), key) != textKeys.end();
+    const std::optional<double> number = ScenarioComparison::number(value);
+    auto& store = PreferenceStore::global();
+    if (!text && number && *number == std::floor(*number) && *number >= std::numeric_limits<int>::min() &&
+        *number <= std::numeric_limits<int>::max())
+        store.setInt(key, static_cast<int>(*number));
+    else
+        store.setString(key, value);
+}
+
+void ScenarioRunner::setLeadingPrefs(const ScenarioScript& script) {
+    for (std::size_t i = 0; i < script.leadingPrefs(); ++i)
+        setPref(script.commands[i].argument, script.commands[i].value);
 }
 
 void ScenarioRunner::fingerDown(int finger) {

@@ -8,12 +8,16 @@
 // of movement and its lift frame. Pointer commands use finger 0 unless a drag names another; a finger
 // that is already down cannot go down again, and one that is not down cannot move or lift.
 //
+// Scripts may play across scene loads (a tap that leaves a level for the menu): every line looks up its
+// objects in the scene loaded when it runs.
+//
 // run() returns 0 when every expectation held, 1 at the first that did not (after printing the line, the
 // expectation and the actual value to `err`), 2 when a line cannot be played (printed the same way).
 #include "app/ScenarioQueries.h"
 #include "app/ScenarioScript.h"
 #include "platform/core/Math.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <set>
 #include <string>
@@ -36,11 +40,20 @@ public:
     // Installs a fresh scripted input backend on the engine's input system. `scriptName` prefixes messages.
     ScenarioRunner(Engine& engine, std::string scriptName, std::ostream& out, std::ostream& err);
 
-    int run(const ScenarioScript& script);
+    // Plays the commands from index `first` on (the ones before were played already, as the pref lines
+    // a set-up saved before the first scene loaded).
+    int run(const ScenarioScript& script, std::size_t first = 0);
     // Prints a ScenarioError as run() does ("NAME:LINE: error: ...") and returns its exit code.
     static int report(std::ostream& err, const std::string& scriptName, const ScenarioError& e);
 
     int expectationsHeld() const { return held_; }
+
+    // Saves VALUE under KEY as an earlier launch would have: as text for the keys the game keeps as text
+    // ("gunPurchased", "CURRENT_DAY", "userCountryCode", "IsRated") and for a value that is no whole
+    // number, else as a number.
+    static void setPref(const std::string& key, const std::string& value);
+    // Saves the pref lines at the top of `script` (ScenarioScript::leadingPrefs).
+    static void setLeadingPrefs(const ScenarioScript& script);
 
     // The centre of an interface element in screen pixels; throws when PATH is no interface element.
     static Vec2 screenCentre(Engine& engine, const std::string& path);

@@ -25,7 +25,7 @@ struct Syntax {
     std::string_view usage;
 };
 
-constexpr std::array<Syntax, 11> syntax{{
+constexpr std::array<Syntax, 12> syntax{{
     {"wait", Kind::wait, "wait SECONDS"},
     {"frames", Kind::frames, "frames COUNT"},
     {"tap", Kind::tap, "tap PATH"},
@@ -36,6 +36,7 @@ constexpr std::array<Syntax, 11> syntax{{
     {"key", Kind::key, "key NAME down|up"},
     {"aim", Kind::aim, "aim PATH | aim nearest|target [ZONE]"},
     {"expect", Kind::expect, "expect QUERY [ARGUMENT] OP VALUE"},
+    {"pref", Kind::pref, "pref KEY VALUE"},
     {"dump", Kind::dump, "dump"},
 }};
 
@@ -107,6 +108,12 @@ public:
             break;
         case Kind::expect:
             expectation();
+            break;
+        case Kind::pref:
+            arity(2);
+            if (words_[1].empty()) fail("a saved key needs a name; the command is: " + usage_);
+            c_.argument = words_[1];
+            c_.value = words_[2];
             break;
         case Kind::dump:
             arity(0);
@@ -182,7 +189,7 @@ private:
         }
         c_.query = q->name;
         auto op = ScenarioComparison::parseOp(words_[at]);
-        if (!op) fail("unknown comparison \"" + words_[at] + "\" (== != < <= > >= ~)");
+        if (!op) fail("unknown comparison \"" + words_[at] + "\" (== != < <= > >= ~ !~)");
         c_.op = *op;
         c_.value = words_[at + 1];
     }
@@ -191,6 +198,11 @@ private:
     ScenarioScript::Command& c_;
     std::string usage_;
 };
+
+// A "#" starts a comment where a word could start: at the line's start or after a blank.
+bool startsWord(std::string_view line, std::size_t at) {
+    return at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t' || line[at - 1] == '\r';
+}
 
 std::string trimmed(std::string_view s) {
     auto first = s.find_first_not_of(" \t\r");
@@ -216,7 +228,7 @@ std::vector<std::string> ScenarioScript::split(std::string_view line, int lineNu
         // A word runs to the next blank outside quotes; quoted parts join the word they touch.
         while (i < line.size()) {
             ch = line[i];
-            if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '#')) break;
+            if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r')) break;
             if (ch == '"') {
                 quoted = !quoted;
                 ++i;
@@ -259,7 +271,7 @@ ScenarioScript ScenarioScript::parse(std::string_view text) {
                 continue;
             }
             if (line[i] == '"') quoted = !quoted;
-            if (line[i] == '#' && !quoted) {
+            if (line[i] == '#' && !quoted && startsWord(line, i)) {
                 body = line.substr(0, i);
                 break;
             }
@@ -269,6 +281,13 @@ ScenarioScript ScenarioScript::parse(std::string_view text) {
         script.commands.push_back(std::move(c));
     }
     return script;
+}
+
+std::size_t ScenarioScript::leadingPrefs() const {
+    std::size_t n = 0;
+    while (n < commands.size() && commands[n].kind == Kind::pref)
+        ++n;
+    return n;
 }
 
 ScenarioScript ScenarioScript::load(const std::string& path) {

@@ -1,9 +1,9 @@
 #pragma once
-// A scenario script, parsed: one command a line, words separated by blanks, "#" outside quotes starting a
-// comment, "double quotes" holding blanks (\" and \\ inside them stand for " and \). Parsing checks the
-// whole script before any of it runs: command names, the number of words, numbers, touch phases, key
-// names, comparison operators and query names; what only the running scene can tell (paths) is checked
-// when the line runs.
+// A scenario script, parsed: one command a line, words separated by blanks, "#" outside quotes and at
+// the start of a word starting a comment, "double quotes" holding blanks (\" and \\ inside them stand for "
+// and \). Parsing checks the whole script before any of it runs: command names, the number of words, numbers,
+// touch phases, key names, comparison operators and query names; what only the running scene can tell (paths)
+// is checked when the line runs.
 //
 //   wait S                      frames of 1/60 s until S real seconds have passed
 //   frames N                    N frames
@@ -15,8 +15,12 @@
 //   aim PATH                    the look camera faces a scene object at once
 //   aim nearest|target [ZONE]   ... or the nearest living animal (target: the nearest living target) from
 //                               the eye, at its hit zone ZONE (a part of its body: Head when left out)
-//   expect QUERY [ARG] OP VALUE OP one of == != < <= > >= ~ (contains); queries in ScenarioQueries
+//   expect QUERY [ARG] OP VALUE OP one of == != < <= > >= ~ (contains) !~ (does not contain); queries
+//                               in ScenarioQueries
+//   pref KEY VALUE              saves VALUE under KEY (see ScenarioRunner::setPref); the pref lines at the
+//                               top of a script are saved before the first scene loads
 //   dump                        one JSON object with the state of the game
+// A "#" starts a comment only where a word could start: "Button#2" is one word (the second Button).
 #include "app/ScenarioComparison.h"
 
 #include <string>
@@ -27,7 +31,7 @@ namespace zeph {
 
 class ScenarioScript {
 public:
-    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, dump };
+    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, pref, dump };
 
     struct Command {
         Kind kind = Kind::dump;
@@ -41,7 +45,7 @@ public:
         std::string keyName;
         bool down = false;    // key
         std::string query;    // expect
-        std::string argument; // expect: the query's argument; aim: the hit zone
+        std::string argument; // expect: the query's argument; aim: the hit zone; pref: the key
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;
         std::string value;
     };
@@ -62,6 +66,9 @@ public:
     static ScenarioScript load(const std::string& path);
     // The words of one line: blanks separate them, quotes hold blanks, "#" outside quotes ends the line.
     static std::vector<std::string> split(std::string_view line, int lineNumber = 0);
+
+    // How many commands at the top are `pref` lines: what an earlier launch would have saved.
+    std::size_t leadingPrefs() const;
 
     std::vector<Command> commands;
 };

@@ -1,6 +1,7 @@
 #include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
 #include "app/DesktopRunner.h"
+#include "app/FreshDataFolder.h"
 #include "app/GameFiles.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -9,6 +10,7 @@
 #include "scenes/ThemeTerrain.h"
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv) {
     zeph::Options options;
@@ -26,6 +28,16 @@ int main(int argc, char** argv) {
     if (options.bakeNavmesh) {
         zeph::Log::setEcho(false);
         return zeph::bakeNavmeshCommand(catalog, options.bakeNavmeshDir, stdout);
+    }
+    // Removed when main returns, however the run ends.
+    std::optional<zeph::FreshDataFolder> fresh;
+    if (options.fresh) {
+        fresh.emplace();
+        if (fresh->path().empty()) {
+            std::fprintf(stderr, "--fresh: no temporary data folder could be made\n");
+            return 2;
+        }
+        options.dataDir = fresh->path();
     }
     if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
     return zeph::DesktopRunner(options, catalog).run();

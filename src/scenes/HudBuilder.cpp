@@ -301,8 +301,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     l.button("HomeButton", pauseMenu, anchored(Vec2(0.5f), {0.0f, -90.0f}, {300.0f, 80.0f}),
              &UIcontrol::Gotohomenow, "HOME");
 
-    // The outcome page, for both results. Its NEXT / RETRY button has no action of its own yet: the way
-    // out of a level is the home button.
+    // The outcome page, for both results. What its NEXT / RETRY plays is the scene's to wire (it knows the
+    // levels of the data); the home button leads to the menu.
     SceneObject& page = l.panel("LevelCompletePage", canvas, fullScreen, false, "Panel", true);
     ui.Levelcompleteset = &page;
     ui.headingText =
@@ -322,6 +322,7 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     SceneObject& next =
         l.button("NextButton", page, anchored({0.5f, 0.0f}, {160.0f, 90.0f}, {260.0f, 80.0f}), nullptr);
     ui.Nextbuttontext = &l.text("NextButtonText", next, fullScreen, "NEXT", 30);
+    rig.nextButton = next.get<Button>();
     l.button("OutcomeHomeButton", page, anchored({0.5f, 0.0f}, {-160.0f, 90.0f}, {260.0f, 80.0f}),
              &UIcontrol::Gotohomenow, "HOME");
     l.button("WatchVideoButton", page, anchored({0.5f, 0.0f}, {0.0f, 200.0f}, {420.0f, 70.0f}),

@@ -42,6 +42,8 @@ struct HudRig {
     // it while building (it wakes, publishes itself and hides) and shows it when play starts.
     SceneObject* tutorial = nullptr;
     Button* startButton = nullptr; // the level description's START
+    // The outcome page's NEXT / RETRY. The HUD gives it no action: the scene says what plays next.
+    Button* nextButton = nullptr;
 };
 
 // Builds the HUD for a player rig and its stick (see PlayerRigBuilder.h). Call inside an engine build.

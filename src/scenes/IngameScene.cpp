@@ -24,6 +24,7 @@
 #include "scenes/AnimalKind.h"
 #include "scenes/HoldLaterWaves.h"
 #include "scenes/HudBuilder.h"
+#include "scenes/LevelStart.h"
 #include "scenes/PlayerRigBuilder.h"
 #include "scenes/SceneCatalog.h"
 #include "scenes/ShowWhileActive.h"
@@ -130,6 +131,10 @@ private:
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
+        // NEXT after a win, RETRY after a loss; the data outlives every scene built from it.
+        if (hud_.nextButton)
+            hud_.nextButton->onClick.addListener(
+                [data = &catalog_] { playOnAfterOutcome(Engine::get(), *data); });
         setAmbience(hud_, theme_.name);
         addLevelAudio(e_);
         tutorial();

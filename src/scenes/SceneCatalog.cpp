@@ -14,7 +14,13 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
     };
     return {
         {"loading", [](Engine& e) { buildLoadingScene(e); }},
-        {"MainMenu", [data](Engine& e) { buildMenuScene(e, *data); }},
+        // The menu always runs at full speed: home from a level's pause page leaves the clock stopped, and
+        // the menu's delayed work (the level load after a choice) would never come.
+        {"MainMenu",
+         [data](Engine& e) {
+             e.setTimeScale(1.0f);
+             buildMenuScene(e, *data);
+         }},
         {"Ingame_Forest", level("forest")},
         {"Ingame_Snow", level("snow")},
         {"Ingame_Desert", level("desert")},

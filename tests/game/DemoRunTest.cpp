@@ -39,7 +39,7 @@ std::string freshDataDir(const char* name) {
 
 TEST(DemoRun, PlaysTheDemoLevelToItsOutcomeAndPrintsWhatHappens) {
     std::string dir = freshDataDir("play");
-    GameRun r = runGame("--headless --data-dir " + dir + " --seconds 150");
+    GameRun r = runGame("--headless --scene TestLevel --data-dir " + dir + " --seconds 150");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* line : {"level starts: 2 waves, 5 targets", "alarm: ", "flight: ", "bite: ", "kill: ",
                              "wave 2 of 2 comes", "outcome: level complete", "summary: complete",
@@ -51,8 +51,8 @@ TEST(DemoRun, PlaysTheDemoLevelToItsOutcomeAndPrintsWhatHappens) {
 
 TEST(DemoRun, TheSameSeedPlaysTheSameGame) {
     std::string dir = freshDataDir("seed");
-    GameRun a = runGame("--headless --quiet --data-dir " + dir + " --seed 7 --seconds 30");
-    GameRun b = runGame("--headless --quiet --data-dir " + dir + " --seed 7 --seconds 30");
+    GameRun a = runGame("--headless --quiet --scene TestLevel --data-dir " + dir + " --seed 7 --seconds 30");
+    GameRun b = runGame("--headless --quiet --scene TestLevel --data-dir " + dir + " --seed 7 --seconds 30");
     ASSERT_EQ(a.exitCode, 0) << a.output;
     EXPECT_EQ(a.output, b.output);
     std::filesystem::remove_all(dir);

@@ -29,7 +29,7 @@ TEST(Options, OnlyAnExplicitLevelChoosesTheLevelsOwnScene) {
     Parsed none = parse({});
     ASSERT_TRUE(none.run);
     EXPECT_FALSE(none.options.levelChosen);
-    EXPECT_EQ(none.options.scene, ""); // the runner plays the demo level then
+    EXPECT_EQ(none.options.scene, ""); // the runner starts at the loading scene then, as a launch does
     EXPECT_EQ(none.options.level, 1);
 
     Parsed level = parse({"--level", "4", "--gun", "3"});
@@ -43,6 +43,17 @@ TEST(Options, OnlyAnExplicitLevelChoosesTheLevelsOwnScene) {
     ASSERT_TRUE(demo.run);
     EXPECT_EQ(demo.options.scene, "TestLevel");
     EXPECT_EQ(demo.options.level, 2);
+}
+
+TEST(Options, FreshAsksForATemporaryDataFolderAndCannotNameOne) {
+    EXPECT_FALSE(parse({}).options.fresh);
+    Parsed fresh = parse({"--fresh", "--level", "2"});
+    ASSERT_TRUE(fresh.run);
+    EXPECT_TRUE(fresh.options.fresh);
+    EXPECT_EQ(fresh.options.dataDir, "") << "main makes the folder";
+    Parsed both = parse({"--fresh", "--data-dir", "/tmp/x"});
+    EXPECT_FALSE(both.run);
+    EXPECT_EQ(both.exitCode, 2);
 }
 
 TEST(Options, HelpExitsZeroAndACommandLineThatDoesNotParseExitsTwo) {

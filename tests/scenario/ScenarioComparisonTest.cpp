@@ -53,13 +53,20 @@ INSTANTIATE_TEST_SUITE_P(Contains, ComparisonCases,
                                            Case{"125", "~", "12", true}, Case{"125", "~", "125.0", false},
                                            Case{"anything", "~", "", true}, Case{"", "~", "x", false}));
 
-TEST(ScenarioComparison, KnowsExactlyTheSevenOperators) {
-    for (const char* op : {"==", "!=", "<", "<=", ">", ">=", "~"}) {
+INSTANTIATE_TEST_SUITE_P(DoesNotContain, ComparisonCases,
+                         ::testing::Values(Case{"Level Complete", "!~", "Fail", true},
+                                           Case{"Level Complete", "!~", "Complete", false},
+                                           Case{"No Coins\nLevel Locked.", "!~", "Level Locked.", false},
+                                           Case{"125", "!~", "125.0", true}, Case{"", "!~", "x", true},
+                                           Case{"anything", "!~", "", false}));
+
+TEST(ScenarioComparison, KnowsExactlyTheEightOperators) {
+    for (const char* op : {"==", "!=", "<", "<=", ">", ">=", "~", "!~"}) {
         auto parsed = ScenarioComparison::parseOp(op);
         ASSERT_TRUE(parsed) << op;
         EXPECT_EQ(ScenarioComparison::name(*parsed), op);
     }
-    for (const char* op : {"=", "=>", "<>", "~=", "contains", ""})
+    for (const char* op : {"=", "=>", "<>", "~=", "~!", "!", "contains", ""})
         EXPECT_FALSE(ScenarioComparison::parseOp(op)) << op;
 }
 

@@ -205,6 +205,70 @@ TEST_F(ScenarioEndToEnd, ASecondRunReadsItsNavigationTilesFromTheDataFolderAndPl
     EXPECT_EQ(second.out, first.out) << "every shot, kill and flight as before";
 }
 
+// ---- a launch as a player has it ----
+
+TEST_F(ScenarioEndToEnd, WithoutALevelOrASceneTheGameStartsAtTheLoadingScene) {
+    GameRun r =
+        launch({"--script", script("launch.scenario", "expect scene == loading\nwait 0.5\n").string()},
+               dir_ / "data");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.saidOut("Zephrallo headless: scene loading,")) << r.out;
+}
+
+// The pref lines at the top are in the store before the first scene reads it; later ones come at their
+// time. The menu shows the balance it read when it was built.
+TEST_F(ScenarioEndToEnd, PrefLinesAtTheTopAreSavedBeforeTheFirstSceneLoads) {
+    GameRun r = launch({"--scene", "MainMenu", "--script",
+                        script("prefs.scenario",
+                               "# saved by an earlier launch\n"
+                               "pref currentlevel 3\n"
+                               "pref totalCoins 250\n"
+                               "expect text TotalCoinsText ~ 250\n"
+                               "tap PlayButton\n"
+                               "expect active MenuCanvas/LevelSelectionPage/LevelStrip/Level3/Lock == false\n"
+                               "expect active MenuCanvas/LevelSelectionPage/LevelStrip/Level4/Lock == true\n"
+                               "pref currentlevel 5\n"
+                               "expect active MenuCanvas/LevelSelectionPage/LevelStrip/Level4/Lock == true\n"
+                               "expect pref currentlevel == 5\n")
+                            .string()},
+                       dir_ / "data");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.saidOut("\n  outcome playing, coins 250, currentlevel 5\n")) << r.out;
+}
+
+// Without --data-dir the saved state lives in the XDG data folder and is there for the next launch; --fresh
+// plays in a folder of its own that goes when the run ends, leaving the player's alone.
+TEST_F(ScenarioEndToEnd, TheDefaultDataFolderKeepsProgressAndFreshPlaysInAFolderThatGoes) {
+    const fs::path xdg = dir_ / "xdg";
+    std::vector<std::string> env{"XDG_DATA_HOME=" + xdg.string()};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
+    auto run = [&](std::vector<std::string> flags, const std::string& text) {
+        std::vector<std::string> all{ZEPHRALLO_BINARY, "--headless", "--quiet", "--script",
+                                     script("run.scenario", text).string()};
+        all.insert(all.end(), flags.begin(), flags.end());
+        return zeph::test::runGame(all, dir_, env);
+    };
+    GameRun first = run({}, "expect coins == 0\npref totalCoins 120\n");
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(first.saidOut("data in " + (xdg / "zephrallo").string())) << first.out;
+    EXPECT_TRUE(fs::exists(xdg / "zephrallo" / "preferences.sqlite3"));
+    GameRun again = run({}, "expect coins == 120\n");
+    EXPECT_EQ(again.code, 0) << again.err << again.out;
+
+    GameRun fresh = run({"--fresh"}, "expect coins == 0\npref totalCoins 5\n");
+    EXPECT_EQ(fresh.code, 0) << fresh.err << fresh.out;
+    const std::string marker = "data in ";
+    const auto at = fresh.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << fresh.out;
+    const fs::path freshDir =
+        fresh.out.substr(at + marker.size(), fresh.out.find('\n', at) - at - marker.size());
+    EXPECT_NE(freshDir.filename().string().find("zephrallo-fresh-"), std::string::npos) << freshDir;
+    EXPECT_FALSE(fs::exists(freshDir)) << "the fresh folder outlived its run";
+    GameRun kept = run({}, "expect coins == 120\n");
+    EXPECT_EQ(kept.code, 0) << "the fresh run touched the player's folder: " << kept.err;
+}
+
 // ---- levels started as the menu starts them ----
 
 TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithTheMenusValues) {
@@ -357,6 +421,9 @@ const Shipped shippedScripts[] = {
     {"level04_fail_time", "time runs out", "outcome fail, coins 0, currentlevel 1"},
     {"level06_fail_victim_death", "the victim dies", "outcome fail, coins 0, currentlevel 1"},
     {"level07_fail_player_death", "the player dies", "outcome fail, coins 0, currentlevel 1"},
+    // across scene loads: the menu, a level, the next level, the menu again
+    {"menu_level01_next_level02_home", "menu, level 1 won, NEXT plays level 2, home to a running menu",
+     "outcome playing, coins 100, currentlevel 2"},
 };
 
 void PrintTo(const Shipped& s, std::ostream* os) {

@@ -19,7 +19,7 @@ ScenarioScript::Command only(const std::string& line) {
     return s.commands.empty() ? ScenarioScript::Command{} : s.commands.front();
 }
 
-TEST(ScenarioScriptSplit, BlanksSeparateQuotesHoldAndHashEndsTheLine) {
+TEST(ScenarioScriptSplit, BlanksSeparateQuotesHoldAndAHashWhereAWordStartsEndsTheLine) {
     using W = std::vector<std::string>;
     EXPECT_EQ(ScenarioScript::split("  tap \tHUD/Go  "), (W{"tap", "HUD/Go"}));
     EXPECT_EQ(ScenarioScript::split(R"(expect text "HUD/Help Text" == "Hunt the five")"),
@@ -28,7 +28,9 @@ TEST(ScenarioScriptSplit, BlanksSeparateQuotesHoldAndHashEndsTheLine) {
     EXPECT_EQ(ScenarioScript::split(R"(expect log ~ "say \"hi\" \\ bye")"),
               (W{"expect", "log", "~", R"(say "hi" \ bye)"}));
     EXPECT_EQ(ScenarioScript::split("wait 1 # settle first"), (W{"wait", "1"}));
-    EXPECT_EQ(ScenarioScript::split("wait 1# glued"), (W{"wait", "1"}));
+    // Inside a word it is part of the word: the N-th object of a name.
+    EXPECT_EQ(ScenarioScript::split("tap Level#2 # the second"), (W{"tap", "Level#2"}));
+    EXPECT_EQ(ScenarioScript::split("tap \"A b\"#3#c"), (W{"tap", "A b#3#c"}));
     EXPECT_EQ(ScenarioScript::split(R"(expect log ~ "a # b")"), (W{"expect", "log", "~", "a # b"}));
     EXPECT_EQ(ScenarioScript::split("   # only a comment"), W{});
     EXPECT_EQ(ScenarioScript::split("dump\r"), (W{"dump"}));
@@ -74,6 +76,12 @@ TEST(ScenarioScriptParse, ReadsEveryCommand) {
     EXPECT_FALSE(only("key left_shift up").down);
 
     EXPECT_EQ(only("dump").kind, Kind::dump);
+
+    auto pref = only("pref gunPurchased \"1100000000\"");
+    EXPECT_EQ(pref.kind, Kind::pref);
+    EXPECT_EQ(pref.argument, "gunPurchased");
+    EXPECT_EQ(pref.value, "1100000000");
+    EXPECT_EQ(only("pref IsRated \"\"").value, "");
 }
 
 TEST(ScenarioScriptParse, ReadsExpectationsWithAndWithoutAnArgument) {
@@ -170,7 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect remaining = 5", "unknown comparison \"=\""},
         BadLine{"expect remaining ==", "wrong number of words"},
         BadLine{"expect text X == \"open", "quote is not closed"},
+        BadLine{"expect text X !~= y", "unknown comparison \"!~=\""},
+        BadLine{"pref currentlevel", "wrong number of words; the command is: pref KEY VALUE"},
+        BadLine{"pref a b c", "wrong number of words"}, BadLine{"pref \"\" 3", "a saved key needs a name"},
         BadLine{"dump now", "wrong number of words"}));
+
+// The pref lines before anything else are what an earlier launch saved; the runner sets them first.
+TEST(ScenarioScriptParse, CountsThePrefLinesAtTheTop) {
+    EXPECT_EQ(ScenarioScript::parse("").leadingPrefs(), 0u);
+    EXPECT_EQ(ScenarioScript::parse("wait 1\npref a 1").leadingPrefs(), 0u);
+    EXPECT_EQ(ScenarioScript::parse("# saved before\npref a 1\n\npref b x\nwait 1\npref c 2").leadingPrefs(),
+              2u);
+    EXPECT_EQ(ScenarioScript::parse("pref a 1\nexpect pref a == 1\npref b 2").leadingPrefs(), 1u);
+}
 
 TEST(ScenarioScriptParse, WaitsOfUpToADayAreKept) {
     ScenarioScript s = ScenarioScript::parse("wait 86400\nframes 5184000\ndrag 0 0 1 1 86400\nwait 0\n");

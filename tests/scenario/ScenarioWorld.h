@@ -84,25 +84,7 @@ protected:
     int otherClicks = 0;
     int hiddenClicks = 0;
 
-private:
-    // A button of the given size centred at a canvas point, anchored at the canvas' lower-left corner,
-    // with a text label filling it (the label is what a finger hits first).
-    Button& button(const std::string& name, Vec2 centre, Vec2 size, Text*& label) {
-        SceneObject& o = engine.createObject(name, hud);
-        auto& rt = o.add<RectTransform>();
-        rt.anchorMin = rt.anchorMax = Vec2(0.0f);
-        rt.sizeDelta = size;
-        rt.setAnchoredPosition(centre);
-        o.add<Image>();
-        SceneObject& l = engine.createObject("Label", &o);
-        auto& lrt = l.add<RectTransform>();
-        lrt.anchorMin = Vec2(0.0f);
-        lrt.anchorMax = Vec2(1.0f);
-        lrt.sizeDelta = Vec2(0.0f);
-        label = &l.add<Text>(name);
-        return o.add<Button>();
-    }
-
+    // The probe scene's objects, made when it loads.
     void build() {
         hud = &engine.createObject("HUD");
         hud->add<Canvas>();
@@ -127,6 +109,24 @@ private:
         target = &engine.createObject("Target");
         target->transform().setPosition({10.0f, 1.7f, 10.0f});
         probe = &engine.createObject("Probe").add<InputProbe>();
+    }
+
+    // A button of the given size centred at a canvas point, anchored at the canvas' lower-left corner,
+    // with a text label filling it (the label is what a finger hits first).
+    Button& button(const std::string& name, Vec2 centre, Vec2 size, Text*& label) {
+        SceneObject& o = engine.createObject(name, hud);
+        auto& rt = o.add<RectTransform>();
+        rt.anchorMin = rt.anchorMax = Vec2(0.0f);
+        rt.sizeDelta = size;
+        rt.setAnchoredPosition(centre);
+        o.add<Image>();
+        SceneObject& l = engine.createObject("Label", &o);
+        auto& lrt = l.add<RectTransform>();
+        lrt.anchorMin = Vec2(0.0f);
+        lrt.anchorMax = Vec2(1.0f);
+        lrt.sizeDelta = Vec2(0.0f);
+        label = &l.add<Text>(name);
+        return o.add<Button>();
     }
 };
 
