@@ -67,6 +67,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* script = app.add_option("--script", o.script,
                                   "play this scenario (one command a line) instead of the demo run");
     app.add_flag("--quiet", o.quiet, "leave out the game's log lines");
+    app.add_flag("--offline", o.offline,
+                 "play as with no network: web requests fail, built-in files are read");
+    app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");

@@ -281,6 +281,25 @@ TEST_F(WebTest, OfflineFailsEveryWebRequestButReadsBuiltInFiles) {
     EXPECT_TRUE(fetch(quick(server.url("/ok")))->ok());
 }
 
+TEST_F(WebTest, ReachabilityFollowsTheLastWebRequestAndTheOfflineSwitch) {
+    TestServer server;
+    test::TempDir dir;
+    const std::string path = dir / "c.json";
+    std::ofstream(path) << "{}";
+    WebRequest file = quick("file://" + path);
+    file.builtIn = true;
+
+    EXPECT_TRUE(web().reachable());
+    fetch(quick("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
+    EXPECT_FALSE(web().reachable());
+    fetch(file); // a file says nothing about the network
+    EXPECT_FALSE(web().reachable());
+    fetch(quick(server.url("/missing"))); // a server answered, even if with an error
+    EXPECT_TRUE(web().reachable());
+    web().setOffline(true);
+    EXPECT_FALSE(web().reachable());
+}
+
 TEST_F(WebTest, AnAnswerNeverArrivesBeforeGetReturns) {
     bool called = false;
     web().get(owner, quick("ftp://nowhere/"), [&](WebResult) { called = true; });

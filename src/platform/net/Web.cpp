@@ -97,6 +97,7 @@ struct Web::Transfer {
     std::function<void(WebResult)> done;
     std::string body;
     std::size_t cap = 0;
+    bool file = false;
     bool overCap = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -130,9 +131,11 @@ struct Web::Multi {
         if (handle) curl_multi_cleanup(handle);
     }
 
-    void remove(std::vector<std::unique_ptr<Transfer>>::iterator it) {
+    // The transfer after it.
+    std::vector<std::unique_ptr<Transfer>>::iterator
+    remove(std::vector<std::unique_ptr<Transfer>>::iterator it) {
         if ((*it)->easy) curl_multi_remove_handle(handle, (*it)->easy);
-        transfers.erase(it);
+        return transfers.erase(it);
     }
 };
 
@@ -182,6 +185,7 @@ WebRequestId Web::get(const Trackable& owner, WebRequest request, std::function<
     t->token = owner.lifeToken();
     t->done = std::move(done);
     t->cap = request.maxBodyBytes;
+    t->file = file;
     if (!t->easy) return refuse(WebError::failed, "libcurl is not available", t->done);
 
     CURL* e = t->easy;
@@ -221,12 +225,10 @@ bool Web::cancel(WebRequestId id) {
 void Web::dropOrphans() {
     auto& list = multi_->transfers;
     for (auto it = list.begin(); it != list.end();) {
-        if ((*it)->token.expired()) {
-            multi_->remove(it);
-            it = list.begin(); // erase moved the rest; start over (the list is short)
-        } else {
+        if ((*it)->token.expired())
+            it = multi_->remove(it);
+        else
             ++it;
-        }
     }
 }
 
@@ -297,6 +299,7 @@ void Web::finish(Transfer& t, int curlCode) {
         break;
     }
 
+    if (!t.file) lastConnectionFailed_ = r.error == WebError::connection;
     if (r.ok()) {
         r.body = std::move(t.body);
     } else {

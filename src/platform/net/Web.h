@@ -45,6 +45,9 @@ public:
 
     void setOffline(bool offline) { offline_ = offline; }
     bool offline() const { return offline_; }
+    // Whether the network looks reachable: not offline, and the last web request that finished (files do
+    // not count) did not fail to connect. True before any request has finished.
+    bool reachable() const { return !offline_ && !lastConnectionFailed_; }
 
     // Moves the transfers on and hands over those that finished; the engine calls it every frame.
     void readInput() override;
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<Multi> multi_;
     WebRequestId lastId_ = 0;
     bool offline_ = false;
+    bool lastConnectionFailed_ = false;
 };
 
 } // namespace zeph
