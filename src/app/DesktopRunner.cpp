@@ -184,7 +184,7 @@ int DesktopRunner::run() {
         std::fflush(stdout);
         auto last = Clock::now();
         bool first = true;
-        while (!sdlInput->quitRequested()) {
+        while (!sdlInput->quitRequested() && !engine.hasQuit()) {
             auto now = Clock::now();
             // A picture is taken at a moment of game time, whatever the machine's speed, so that it is the
             // same picture every time: such runs step by the scripts' fixed frame.

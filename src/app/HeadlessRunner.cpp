@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/net/Web.h"
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
 #include "scenes/LevelData.h"
@@ -113,6 +114,8 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
         return usageFault;
     }
     if (!options.dataDir.empty()) Device::setDataDir(options.dataDir);
+    Device::setSdkLevel(options.sdkLevel);
+    engine.system<Web>().setOffline(options.offline);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {
         std::fprintf(stderr, "no data folder could be made\n");
@@ -168,6 +171,7 @@ int HeadlessRunner::runDemo(Engine& engine) {
     double endedAt = -1.0;
     while (engine.realTime() < options_.seconds) {
         engine.frame(frameTime);
+        if (engine.hasQuit()) break;
         if (endedAt < 0.0 && !PlayReporter::outcome().empty()) endedAt = engine.realTime();
         if (endedAt >= 0.0 && engine.realTime() - endedAt >= afterOutcome) break;
     }

@@ -76,6 +76,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         app.add_option("--ads", adsText,
                        "how the test ad network behaves: \"fill=F delay=S fail=load|open|none\" (fill "
                        "rate 0..1, load delay in seconds, the step that fails; any may be left out)");
+    app.add_flag("--offline", o.offline,
+                 "play as with no network: web requests fail, built-in files are read");
+    app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");

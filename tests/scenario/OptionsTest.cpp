@@ -63,6 +63,8 @@ TEST(Options, HelpExitsZeroAndACommandLineThatDoesNotParseExitsTwo) {
     for (std::vector<std::string> bad : {std::vector<std::string>{"--level", "four"},
                                          {"--gun", "0"},
                                          {"--seconds", "-1"},
+                                         {"--sdk-level", "thirty"},
+                                         {"--sdk-level", "0"},
                                          {"--colour", "red"}}) {
         Parsed p = parse(bad);
         EXPECT_FALSE(p.run) << bad[0];
@@ -90,6 +92,16 @@ TEST(Options, AdsSetTheTestNetworkForTheRunAndBadTextIsRefusedWithTheReason) {
         EXPECT_EQ(p.exitCode, 2) << bad;
         EXPECT_EQ(said, "--ads " + std::string(bad) + ": " + AdSettings::parse(bad).error + "\n");
     }
+}
+
+TEST(Options, TheDeviceFlagsSetOfflineAndTheSdkLevel) {
+    Parsed plain = parse({});
+    EXPECT_FALSE(plain.options.offline);
+    EXPECT_EQ(plain.options.sdkLevel, 34);
+    Parsed set = parse({"--offline", "--sdk-level", "32"});
+    ASSERT_TRUE(set.run);
+    EXPECT_TRUE(set.options.offline);
+    EXPECT_EQ(set.options.sdkLevel, 32);
 }
 
 } // namespace

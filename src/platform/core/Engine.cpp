@@ -765,6 +765,33 @@ void Engine::frame(float realDt) {
             handle->isDone = true;
         }
     }
+    if (quitRequested_ && !hasQuit_) runQuitHooks();
+}
+
+void Engine::requestQuit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    if (!inFrame_) runQuitHooks();
+}
+
+int Engine::addQuitHook(std::string name, std::function<void()> hook) {
+    quitHooks_.push_back({++lastQuitHook_, std::move(name), std::move(hook)});
+    return lastQuitHook_;
+}
+
+void Engine::removeQuitHook(int id) {
+    std::erase_if(quitHooks_, [id](const QuitHook& h) { return h.id == id; });
+}
+
+void Engine::runQuitHooks() {
+    hasQuit_ = true;
+    // A hook may add or remove hooks: the walk goes over the list as it was.
+    auto hooks = quitHooks_;
+    for (auto& h : hooks) {
+        bool removed = std::none_of(quitHooks_.begin(), quitHooks_.end(),
+                                    [&](const QuitHook& q) { return q.id == h.id; });
+        if (!removed && h.run) guarded(h.name, "quit", nullptr, h.run);
+    }
 }
 
 void Engine::runFor(float seconds, float realDt) {

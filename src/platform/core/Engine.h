@@ -171,6 +171,18 @@ public:
     void runFor(float seconds, float realDt = 1.0f / 60.0f);
     void runFrames(int frames, float realDt = 1.0f / 60.0f);
 
+    // ---- quitting ----
+    // Asks the game to end. It takes effect after the current frame (at once outside a frame): the quit
+    // hooks run, in the order they were added, and hasQuit() turns true; the runner then stops calling
+    // frame(). Asking again changes nothing.
+    void requestQuit();
+    bool quitRequested() const { return quitRequested_; }
+    bool hasQuit() const { return hasQuit_; }
+    // Work that must happen before the game ends, such as flushing the stores. Returns an id for
+    // removeQuitHook(); a hook added while the hooks run is not run.
+    int addQuitHook(std::string name, std::function<void()> hook);
+    void removeQuitHook(int id);
+
     DelayedCalls& delayedCalls() { return calls_; }
     // The services this engine owns besides its systems (preference store, audio listener, device,
     // haptics); fresh with each engine.
@@ -281,6 +293,7 @@ private:
     void stopRoutinesIn(std::vector<RoutineEntry>& list, Behaviour& owner);
     bool routineReady(const RoutineEntry& e) const;
     void mergeAdded();
+    void runQuitHooks();
 
     // First, so that it ends last: callbacks that run while the engine ends still reach its services.
     EngineContext context_;
@@ -345,6 +358,17 @@ private:
     std::vector<SystemEntry> systemOrder_;
     std::vector<SystemEntry> systemsAdded_;
     int systemWalks_ = 0;
+
+    // Quitting.
+    struct QuitHook {
+        int id;
+        std::string name;
+        std::function<void()> run;
+    };
+    std::vector<QuitHook> quitHooks_;
+    int lastQuitHook_ = 0;
+    bool quitRequested_ = false;
+    bool hasQuit_ = false;
 };
 
 // Short read-outs of the engine clock, for game code.

@@ -9,6 +9,7 @@ namespace zeph {
 // names none runs after the listed ones, in order of first use.
 enum class SystemOrder : int {
     input = 100,          // the devices are read first
+    web = 150,            // finished web transfers are collected (read-input phase), answered in completions
     navigation = 200,     // agents move (frame step) before animators run; the bake at a scene load
     physics = 300,        // the world steps and delivers trigger events
     audio = 400,          // the mixer follows the listener (read-input phase, after the devices)

@@ -1,5 +1,7 @@
 #include "platform/desktop/SdlWindow.h"
 
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/gles/LeakCheckedLibraries.h"
 
 #include <SDL.h>
@@ -128,6 +130,7 @@ int SdlWindow::pixelHeight() const {
 void SdlWindow::present() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
+    applyKeepScreenOn();
     const double interval = 1.0 / frameRateCap;
     double now = nowSeconds();
     if (lastPresent_ >= 0.0) {
@@ -139,6 +142,18 @@ void SdlWindow::present() {
         now = nowSeconds();
     }
     lastPresent_ = now;
+}
+
+// The device's keep-screen-on flag decides whether the desktop's screen saver may start while we run.
+void SdlWindow::applyKeepScreenOn() {
+    if (!Engine::exists()) return;
+    const int wanted = Device::keepScreenOn() ? 1 : 0;
+    if (wanted == screenKeptOn_) return;
+    screenKeptOn_ = wanted;
+    if (wanted)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 } // namespace zeph

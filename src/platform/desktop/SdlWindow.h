@@ -49,12 +49,14 @@ public:
 
 private:
     void close();
+    void applyKeepScreenOn();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
     double lastPresent_ = -1.0; // seconds on SDL's performance counter
+    int screenKeptOn_ = -1;     // the keep-screen-on state last applied; -1 before the first frame
     std::string error_;
     std::string glVersion_;
 };
