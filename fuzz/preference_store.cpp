@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     {
         zeph::PreferenceStore store(file.string());
-        // Not asserted: that every listed key is found again. A file whose rows are out of key order passes
-        // the store's quick check, lists the row and then cannot find it by its key.
+        // Every key the store lists is found again by its name (a file whose rows were out of key order used
+        // to list a key it could not find).
         for (const auto& [key, value] : store.all()) {
-            (void)store.hasKey(key);
+            if (!store.hasKey(key)) __builtin_trap();
             (void)store.getInt(key, -1);
             (void)store.getString(key, "default");
         }

@@ -130,6 +130,15 @@ const StoreCase cases[] = {
      Outcome::movedAside, false, true, true},
     {"header overwritten", [](auto& p, Held&) { writeFile(p, std::string(100, '\x5a'), 0, false); },
      Outcome::movedAside, false, true, true},
+    // A key edited in place puts its row out of order: the quick check passes, and the key can be listed
+    // but not found.
+    {"a key edited out of order",
+     [](auto& p, Held&) {
+         std::size_t at = readFile(p).find("currentlevel");
+         ASSERT_NE(at, std::string::npos);
+         writeFile(p, "z", static_cast<std::streamoff>(at), false);
+     },
+     Outcome::movedAside, false, true, true},
     {"schema page overwritten", [](auto& p, Held&) { writeFile(p, std::string(3000, '\x5a'), 100, false); },
      Outcome::movedAside, false, true, true},
 

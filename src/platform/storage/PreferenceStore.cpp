@@ -317,8 +317,11 @@ OpenResult load(SqliteConnection& db, Values& out, std::string& failure, bool& b
         return isDamage(r) || r.code() == Code::error ? OpenResult::damaged : OpenResult::unusable;
     };
     {
+        // The full check, not the quick one: a row out of key order (a byte edited in place) passes the quick
+        // check, and its key is then listed but never found. A store of a few keys checks in no time.
         SqliteStatement check;
-        if (SqliteResult r = check.prepare(db, "PRAGMA quick_check"); !r.ok()) return failed(r, "check");
+        if (SqliteResult r = check.prepare(db, "PRAGMA integrity_check(1)"); !r.ok())
+            return failed(r, "check");
         SqliteResult r = check.step();
         if (!r.row()) return failed(r, "check");
         if (std::string verdict = check.columnText(0); verdict != "ok") {
