@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "storage/StoreFiles.h"
 #include "storage/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ namespace zeph {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 TEST(DeviceBuild, NamesTheProductAndAVersionThatReadsAsANumber) {
     Engine engine;
