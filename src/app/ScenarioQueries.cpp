@@ -140,6 +140,16 @@ std::string readReserve(ScenarioQueries::State&, const std::string&) {
     return fmt(gun().ammo);
 }
 
+// The shop slot (0 to 9) of the weapon object that is out, as the display names it (DisplayGunN).
+std::string readGun(ScenarioQueries::State&, const std::string&) {
+    const playercontroller& body = player();
+    for (std::size_t slot = 0; slot < body.Allguns.size(); ++slot) {
+        const SceneObject* g = body.Allguns[slot].get();
+        if (g && !g->isDestroyed() && g->activeInHierarchy()) return fmt(static_cast<double>(slot));
+    }
+    throw ScenarioError("the player holds no gun");
+}
+
 std::string readOutcome(ScenarioQueries::State&, const std::string&) {
     UIcontrol* hud = UIcontrol::Obj;
     if (!hud) throw ScenarioError("the scene has no HUD");
@@ -226,6 +236,7 @@ const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
         {"position", "AXIS", readPosition},
         {"ammo", "", readAmmo},
         {"reserve", "", readReserve},
+        {"gun", "", readGun},
         {"outcome", "", readOutcome},
         {"coins", "", readCoins},
         {"wave", "", readWave},
