@@ -140,12 +140,12 @@ std::string readReserve(ScenarioQueries::State&, const std::string&) {
     return fmt(gun().ammo);
 }
 
-// The shop slot (0 to 9) of the weapon object that is out, as the display names it (DisplayGunN).
+// The gun slot of the weapon object that is out, from 1 as --gun counts them (DisplayGun0 is gun 1).
 std::string readGun(ScenarioQueries::State&, const std::string&) {
     const playercontroller& body = player();
     for (std::size_t slot = 0; slot < body.Allguns.size(); ++slot) {
         const SceneObject* g = body.Allguns[slot].get();
-        if (g && !g->isDestroyed() && g->activeInHierarchy()) return fmt(static_cast<double>(slot));
+        if (g && !g->isDestroyed() && g->activeInHierarchy()) return fmt(static_cast<double>(slot + 1));
     }
     throw ScenarioError("the player holds no gun");
 }

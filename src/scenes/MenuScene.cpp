@@ -410,7 +410,7 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     pages.settingsPages = &page;
     SceneObject& panel = l.panel("SettingsPanel", page,
                                  anchored(Vec2(0.5f), {0.0f, -10.0f}, {720.0f, 520.0f}), true, "Panel", true);
-    panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.8f};
+    panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.95f};
     l.text("SettingsTitle", panel, anchored({0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 70.0f}), "SETTINGS", 48);
     l.image("CoinIcon", panel, anchored({1.0f, 1.0f}, {-150.0f, -50.0f}, Vec2(32.0f)), "SpinnerDot").color =
         gold;

@@ -316,7 +316,8 @@ TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithThe
     // The gun number is the shop's slot, from 1.
     fs::path gun =
         script("gun.scenario", "frames 1\nexpect active \"Player/MainCamera/WeaponRoot/Ridge 3006\" == "
-                               "true\nexpect active \"Player/MainCamera/WeaponRoot/Hunter 308\" == false\n");
+                               "true\nexpect active \"Player/MainCamera/WeaponRoot/Hunter 308\" == false\n"
+                               "expect gun == 2\n");
     GameRun r = launch({"--level", "1", "--gun", "2", "--script", gun.string()}, dir_ / "data-gun");
     EXPECT_EQ(r.code, 0) << r.err;
 }
