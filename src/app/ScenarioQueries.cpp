@@ -140,6 +140,16 @@ std::string readReserve(ScenarioQueries::State&, const std::string&) {
     return fmt(gun().ammo);
 }
 
+// The gun slot of the weapon object that is out, from 1 as --gun counts them (DisplayGun0 is gun 1).
+std::string readGun(ScenarioQueries::State&, const std::string&) {
+    const playercontroller& body = player();
+    for (std::size_t slot = 0; slot < body.Allguns.size(); ++slot) {
+        const SceneObject* g = body.Allguns[slot].get();
+        if (g && !g->isDestroyed() && g->activeInHierarchy()) return fmt(static_cast<double>(slot + 1));
+    }
+    throw ScenarioError("the player holds no gun");
+}
+
 std::string readOutcome(ScenarioQueries::State&, const std::string&) {
     UIcontrol* hud = UIcontrol::Obj;
     if (!hud) throw ScenarioError("the scene has no HUD");
@@ -226,6 +236,7 @@ const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
         {"position", "AXIS", readPosition},
         {"ammo", "", readAmmo},
         {"reserve", "", readReserve},
+        {"gun", "", readGun},
         {"outcome", "", readOutcome},
         {"coins", "", readCoins},
         {"wave", "", readWave},

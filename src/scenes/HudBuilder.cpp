@@ -304,6 +304,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     // The outcome page, for both results. What its NEXT / RETRY plays is the scene's to wire (it knows the
     // levels of the data); the home button leads to the menu.
     SceneObject& page = l.panel("LevelCompletePage", canvas, fullScreen, false, "Panel", true);
+    // Dark enough that the HUD and the help text under it do not read through the results.
+    page.get<Image>()->color = {0.03f, 0.05f, 0.07f, 0.88f};
     ui.Levelcompleteset = &page;
     ui.headingText =
         &l.text("HeadingText", page, anchored({0.5f, 1.0f}, {0.0f, -90.0f}, {700.0f, 90.0f}), "", 56);

@@ -13,11 +13,19 @@
 #include "menu/ToastManager.h"
 #include "menu/ToastMessageItem.h"
 #include "menu/UpgradeGuns.h"
+#include "menu/motion/ButtonClickEffect.h"
+#include "menu/motion/Canvashandler.h"
+#include "menu/motion/CrossFadeLogo.h"
+#include "menu/motion/MoveMe.h"
+#include "menu/motion/PingPong.h"
+#include "menu/motion/RandomButtonsTween.h"
+#include "menu/motion/ScaleMe.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -51,6 +59,7 @@ public:
         Image* look = b.get<Image>();
         look->sprite = "MenuButton";
         look->color = colour;
+        b.add<ButtonClickEffect>();
         if (!label.empty()) text(name + "Label", b, UiPlace::fill(), label, fontSize);
         return b;
     }
@@ -199,29 +208,62 @@ void cameraRig(Engine& e, UpgradeGuns& shop) {
 
 // ---- the pages ----
 
+// The game's name on a banner that fades in behind it as the page opens.
+void logo(MenuLayout& l, SceneObject& parent, float y) {
+    Image& band = l.image("Logo", parent, anchored({0.5f, 1.0f}, {0.0f, y}, {760.0f, 124.0f}), "MenuBanner");
+    band.color = {0.12f, 0.2f, 0.14f, 1.0f};
+    auto& fade = band.object().add<CrossFadeLogo>();
+    fade.alpha = 0.8f;
+    fade.duration = 0.8f;
+    fade.startDelay = 0.1f;
+    Text& title = l.text("MenuTitle", band.object(), UiPlace::fill(), "ZEPHRALLO", 96);
+    title.color = {1.0f, 0.97f, 0.88f, 1.0f};
+}
+
 void mainPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& page = l.element("MenuPage", canvas, UiPlace::fill());
     auto& menu = page.add<Menu>();
     pages.menuPage = &page;
-    Text& title =
-        l.text("MenuTitle", page, anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
-    title.color = {1.0f, 0.97f, 0.88f, 1.0f};
-    l.text("MenuSubtitle", page, anchored({0.5f, 1.0f}, {0.0f, -185.0f}, {900.0f, 44.0f}), "HUNT THE WILD",
+    logo(l, page, -110.0f);
+    l.text("MenuSubtitle", page, anchored({0.5f, 1.0f}, {0.0f, -200.0f}, {900.0f, 44.0f}), "HUNT THE WILD",
            30)
         .color = {1.0f, 0.9f, 0.6f, 1.0f};
     menu.totalCoinsText = &l.coins("CoinsPanel", "TotalCoinsText", page);
-    l.menuButton("PlayButton", page, anchored(Vec2(0.5f), {0.0f, 10.0f}, {360.0f, 104.0f}),
-                 call(pages, &PageHandler::Open_LevelSelection), "PLAY", buttonColour, 48);
-    l.menuButton("ShopButton", page, anchored(Vec2(0.5f), {-170.0f, -115.0f}, {310.0f, 84.0f}),
-                 call(pages, &PageHandler::Open_UpgradeGuns), "GUN SHOP");
-    l.menuButton("SettingsButton", page, anchored(Vec2(0.5f), {170.0f, -115.0f}, {310.0f, 84.0f}),
-                 call(pages, &PageHandler::Open_Settings), "SETTINGS");
-    l.menuButton("RateButton", page, anchored({0.5f, 0.0f}, {-300.0f, 60.0f}, {250.0f, 68.0f}),
-                 call(pages, &PageHandler::RateClick), "RATE", quietButton, 26);
-    l.menuButton("ShareButton", page, anchored({0.5f, 0.0f}, {0.0f, 60.0f}, {250.0f, 68.0f}),
-                 call(pages, &PageHandler::ShareClick), "SHARE", quietButton, 26);
-    l.menuButton("MoreGamesButton", page, anchored({0.5f, 0.0f}, {300.0f, 60.0f}, {250.0f, 68.0f}),
-                 call(menu, &Menu::MoreGames), "MORE GAMES", quietButton, 26);
+    SceneObject& play =
+        l.menuButton("PlayButton", page, anchored(Vec2(0.5f), {0.0f, 10.0f}, {360.0f, 104.0f}),
+                     call(pages, &PageHandler::Open_LevelSelection), "PLAY", buttonColour, 48);
+    SceneObject& shop =
+        l.menuButton("ShopButton", page, anchored(Vec2(0.5f), {-170.0f, -115.0f}, {310.0f, 84.0f}),
+                     call(pages, &PageHandler::Open_UpgradeGuns), "GUN SHOP");
+    SceneObject& settings =
+        l.menuButton("SettingsButton", page, anchored(Vec2(0.5f), {170.0f, -115.0f}, {310.0f, 84.0f}),
+                     call(pages, &PageHandler::Open_Settings), "SETTINGS");
+    SceneObject& rate =
+        l.menuButton("RateButton", page, anchored({0.5f, 0.0f}, {-300.0f, 60.0f}, {250.0f, 68.0f}),
+                     call(pages, &PageHandler::RateClick), "RATE", quietButton, 26);
+    SceneObject& share =
+        l.menuButton("ShareButton", page, anchored({0.5f, 0.0f}, {0.0f, 60.0f}, {250.0f, 68.0f}),
+                     call(pages, &PageHandler::ShareClick), "SHARE", quietButton, 26);
+    SceneObject& more =
+        l.menuButton("MoreGamesButton", page, anchored({0.5f, 0.0f}, {300.0f, 60.0f}, {250.0f, 68.0f}),
+                     call(menu, &Menu::MoreGames), "MORE GAMES", quietButton, 26);
+
+    // The buttons rise in from below the screen one after another while the page fades in.
+    page.add<CanvasGroup>();
+    auto& entrance = page.add<MoveMe>();
+    entrance.tweenTypee = MoveMe::TweenType::movable;
+    entrance.axis = MoveMe::MoveAxis::Y;
+    entrance.y = -480;
+    entrance.time = 0.45f;
+    entrance.easetype = Ease::easeOutBack;
+    for (SceneObject* b : {&play, &shop, &settings, &rate, &share, &more})
+        entrance.button.emplace_back(b);
+    // PLAY breathes once the buttons are in.
+    auto& pulse = play.add<PingPong>();
+    pulse.X = pulse.Y = 1.06f;
+    pulse.time = 0.7f;
+    pulse.startAfter = 1.6f;
+    pulse.effectType = Ease::easeInOutSine;
     page.setActive(false);
 }
 
@@ -260,6 +302,7 @@ LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog&
                      [ref = Ref<LevelSelection>(&selection), n] {
                          if (LevelSelection* s = ref.get()) s->SelectLevel(n);
                      });
+        button.add<ButtonClickEffect>();
         Image& look = *button.get<Image>();
         look.sprite = selection.lockImg;
         look.color = {0.55f, 0.6f, 0.66f, 1.0f};
@@ -352,6 +395,12 @@ void shopPage(MenuLayout& l, PageHandler& pages, UpgradeGuns& shop) {
     shop.selectBtn =
         &l.menuButton("SelectButton", page, anchored({0.5f, 0.0f}, {160.0f, 80.0f}, {280.0f, 84.0f}),
                       call(shop, &UpgradeGuns::SelectClick), "SELECT", buttonColour, 36);
+    // The arrows and the details grow in around the gun as the page opens.
+    auto& entrance = page.add<ScaleMe>();
+    entrance.time = 0.35f;
+    entrance.buttonQueDelay = 0.1f;
+    for (SceneObject* o : {&previous, &next, &details, &price})
+        entrance.buttons.emplace_back(o);
     page.setActive(false);
 }
 
@@ -361,7 +410,7 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     pages.settingsPages = &page;
     SceneObject& panel = l.panel("SettingsPanel", page,
                                  anchored(Vec2(0.5f), {0.0f, -10.0f}, {720.0f, 520.0f}), true, "Panel", true);
-    panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.8f};
+    panel.get<Image>()->color = {0.05f, 0.08f, 0.12f, 0.95f};
     l.text("SettingsTitle", panel, anchored({0.5f, 1.0f}, {0.0f, -50.0f}, {600.0f, 70.0f}), "SETTINGS", 48);
     l.image("CoinIcon", panel, anchored({1.0f, 1.0f}, {-150.0f, -50.0f}, Vec2(32.0f)), "SpinnerDot").color =
         gold;
@@ -405,10 +454,19 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
         l.menuButton("SettingsRateButton", panel, anchored(Vec2(0.5f), {-150.0f, -100.0f}, {260.0f, 68.0f}),
                      call(pages, &PageHandler::RateClick), "RATE US", quietButton, 26);
     settings.rateBtn = &rate;
-    l.menuButton("SettingsMoreGamesButton", panel, anchored(Vec2(0.5f), {150.0f, -100.0f}, {260.0f, 68.0f}),
-                 call(settings, &SettingsHCT::MoreGames), "MORE GAMES", quietButton, 26);
+    SceneObject& more = l.menuButton("SettingsMoreGamesButton", panel,
+                                     anchored(Vec2(0.5f), {150.0f, -100.0f}, {260.0f, 68.0f}),
+                                     call(settings, &SettingsHCT::MoreGames), "MORE GAMES", quietButton, 26);
     l.menuButton("CloseSettingsButton", panel, anchored({0.5f, 0.0f}, {0.0f, 60.0f}, {260.0f, 76.0f}),
                  call(pages, &PageHandler::Close_Settings), "BACK", buttonColour, 32);
+    // The panel pops open, and one of its two invitations pulses while it is up.
+    auto& entrance = page.add<ScaleMe>();
+    entrance.time = 0.3f;
+    entrance.buttonQueDelay = 0.1f;
+    entrance.buttons.emplace_back(&panel);
+    auto& invite = panel.add<RandomButtonsTween>();
+    invite.buttons.emplace_back(&rate);
+    invite.buttons.emplace_back(&more);
     page.setActive(false);
 }
 
@@ -417,6 +475,9 @@ SceneObject& loadingPanel(MenuLayout& l, SceneObject& parent, const std::string&
     SceneObject& cover = l.panel(name, parent, UiPlace::fill(), true, "Loading", true);
     cover.get<Image>()->color = {0.04f, 0.06f, 0.08f, 0.92f};
     auto& loading = cover.add<LoadingPageA>();
+    // Its own canvas, drawn and hit only while the cover shows.
+    cover.add<Canvas>();
+    cover.add<Canvashandler>();
     SceneObject& spinner = l.element("Spinner", cover, anchored(Vec2(0.5f), {0.0f, 50.0f}, Vec2(120.0f)));
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 3.14159265f / 4.0f;
@@ -456,7 +517,7 @@ void buildLoadingScene(Engine& e) {
     canvas.add<Canvas>();
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
-    l.text("GameTitle", cover, anchored({0.5f, 1.0f}, {0.0f, -160.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
+    logo(l, cover, -160.0f);
     e.createObject("Services").add<GameInit>();
     e.endBuild();
 }

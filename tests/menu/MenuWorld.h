@@ -6,6 +6,8 @@
 #include "menu/LevelSelection.h"
 #include "menu/PageHandler.h"
 #include "menu/UpgradeGuns.h"
+#include "menu/motion/MoveMe.h"
+#include "menu/motion/ScaleMe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -49,7 +51,8 @@ public:
     ScriptedInput& script = ScriptedInput::install();
 
     // Saved values to set before the scene loads go in `before`.
-    explicit MenuWorld(const GameCatalog& catalog = shippedCatalog(), const std::function<void()>& before = {})
+    explicit MenuWorld(const GameCatalog& catalog = shippedCatalog(),
+                       const std::function<void()>& before = {})
         : catalog_(catalog) {
         Log::setEcho(false);
         Log::clear();
@@ -74,10 +77,13 @@ public:
         Text* t = o ? o->get<Text>() : nullptr;
         return t ? t->text : std::string("<no text at " + path + ">");
     }
-    // A finger down and up on the element's centre, and the frames for the click to land.
+    // A finger down and up on the element's centre, and the frames for the click to land. As a player
+    // does, it first waits for a page's entrance that carries the element to end.
     void tap(const std::string& path) {
         SceneObject* o = find(path);
         ASSERT_TRUE(o && o->get<RectTransform>()) << path;
+        for (int frame = 0; frame < 180 && entering(*o); ++frame)
+            engine.runFrames(1);
         const Rect r = o->get<RectTransform>()->screenRect();
         script.tap(0, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         engine.runFrames(3);
@@ -85,6 +91,15 @@ public:
     void play(float seconds) { engine.runFor(seconds, 1.0f / 60.0f); }
 
 private:
+    static bool entering(const SceneObject& element) {
+        for (const SceneObject* o = &element; o; o = o->parent()) {
+            const MoveMe* move = o->get<MoveMe>();
+            const ScaleMe* scale = o->get<ScaleMe>();
+            if ((move && move->entering()) || (scale && scale->entering())) return true;
+        }
+        return false;
+    }
+
     const GameCatalog& catalog_;
 };
 

@@ -2,8 +2,8 @@
 // and on the gun shop after a level, and a page opened hides the others and the gun display.
 #include "MenuWorld.h"
 
-#include "menu/LoadingPageA.h"
 #include "menu/GameInit.h"
+#include "menu/LoadingPageA.h"
 #include "menu/Menu.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -18,8 +18,8 @@ using namespace zeph::test;
 
 namespace {
 
-const char* const pages[] = {"MenuCanvas/MenuPage", "MenuCanvas/LevelSelectionPage", "MenuCanvas/UpgradeGunsPage",
-                             "MenuCanvas/SettingsPage", "GunsUpgradeSet"};
+const char* const pages[] = {"MenuCanvas/MenuPage", "MenuCanvas/LevelSelectionPage",
+                             "MenuCanvas/UpgradeGunsPage", "MenuCanvas/SettingsPage", "GunsUpgradeSet"};
 
 // Which of the pages above are shown.
 std::vector<std::string> shown(const MenuWorld& w) {
@@ -98,6 +98,42 @@ TEST(MenuFlow, CoinCreditsRefreshTheLabelsOfThePagesOnScreen) {
     EXPECT_EQ(w.text("LevelSelectionPage/LevelCoinsPanel/LevelCoinsText"), "300");
     w.tap("LevelSelectionPage/LevelBackButton");
     EXPECT_EQ(w.text("MenuPage/CoinsPanel/TotalCoinsText"), "300");
+}
+
+// The main page's buttons rise in from below on each showing and always end at their own places, also
+// when the page is shown again before an entrance has finished.
+TEST(MenuFlow, TheMainPageButtonsRiseIntoTheSamePlacesOnEveryShowing) {
+    const char* const buttons[] = {"PlayButton", "ShopButton",  "SettingsButton",
+                                   "RateButton", "ShareButton", "MoreGamesButton"};
+    MenuWorld w;
+    auto centre = [&](const char* name) {
+        const Rect r = w.find(std::string("MenuPage/") + name)->get<RectTransform>()->screenRect();
+        return Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    };
+    w.play(2.0f);
+    std::vector<Vec2> rest;
+    for (const char* b : buttons)
+        rest.push_back(centre(b));
+    ASSERT_TRUE(PageHandler::instance);
+    PageHandler& pages = *PageHandler::instance;
+
+    pages.Open_Settings();
+    w.engine.runFrames(1);
+    pages.Open_Menu();
+    w.play(0.3f);
+    EXPECT_LT(centre("MoreGamesButton").y, rest.back().y - 100.0f) << "the last button is still on its way";
+    pages.Open_Settings();
+    w.engine.runFrames(1);
+    pages.Open_Menu();
+    w.play(2.0f);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        SCOPED_TRACE(buttons[i]);
+        EXPECT_NEAR(centre(buttons[i]).x, rest[i].x, 0.5f);
+        EXPECT_NEAR(centre(buttons[i]).y, rest[i].y, 0.5f);
+    }
+    // Once in, a tap lands.
+    w.tap("MenuPage/PlayButton");
+    EXPECT_TRUE(w.visible("MenuCanvas/LevelSelectionPage"));
 }
 
 TEST(MenuFlow, TheDailyRewardCallbackAddsItsCoinsAndShowsThem) {

@@ -224,6 +224,7 @@ TEST_F(ScenarioEndToEnd, PrefLinesAtTheTopAreSavedBeforeTheFirstSceneLoads) {
                                "pref currentlevel 3\n"
                                "pref totalCoins 250\n"
                                "expect text TotalCoinsText ~ 250\n"
+                               "wait 1.5\n"
                                "tap PlayButton\n"
                                "expect active MenuCanvas/LevelSelectionPage/LevelStrip/Level3/Lock == false\n"
                                "expect active MenuCanvas/LevelSelectionPage/LevelStrip/Level4/Lock == true\n"
@@ -269,6 +270,33 @@ TEST_F(ScenarioEndToEnd, TheDefaultDataFolderKeepsProgressAndFreshPlaysInAFolder
     EXPECT_EQ(kept.code, 0) << "the fresh run touched the player's folder: " << kept.err;
 }
 
+// The look sensitivity set on the settings slider is saved at once and is what the slider shows at the next
+// launch on the same data folder.
+TEST_F(ScenarioEndToEnd, TheSensitivitySetOnTheSliderIsKeptForTheNextLaunch) {
+    const fs::path data = dir_ / "data";
+    auto run = [&](const std::string& name, const std::string& text) {
+        return launch({"--seed", "1", "--script", script(name, text).string()}, data);
+    };
+    const std::string openSettings = "wait 2\n"
+                                     "expect scene == MainMenu\n"
+                                     "wait 1.5\n"
+                                     "tap SettingsButton\n"
+                                     "wait 0.5\n"
+                                     "expect active MenuCanvas/SettingsPage/SettingsPanel == true\n";
+    GameRun first =
+        run("first.scenario", openSettings + "expect text SensitivityValueText == 0\n"
+                                             "drag 662 360 850 360 0.3\n" // the handle, from the left end
+                                             "expect text SensitivityValueText == 8\n"
+                                             "expect pref Sensitivityvalue == 8\n"
+                                             "tap CloseSettingsButton\n"
+                                             "expect active MenuCanvas/MenuPage == true\n");
+    ASSERT_EQ(first.code, 0) << first.err;
+
+    GameRun second = run("second.scenario", "expect pref Sensitivityvalue == 8\n" + openSettings +
+                                                "expect text SensitivityValueText == 8\n");
+    EXPECT_EQ(second.code, 0) << second.err;
+}
+
 // ---- levels started as the menu starts them ----
 
 TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithTheMenusValues) {
@@ -288,7 +316,8 @@ TEST_F(ScenarioEndToEnd, ALevelNumberWithoutASceneLoadsTheSceneOfItsThemeWithThe
     // The gun number is the shop's slot, from 1.
     fs::path gun =
         script("gun.scenario", "frames 1\nexpect active \"Player/MainCamera/WeaponRoot/Ridge 3006\" == "
-                               "true\nexpect active \"Player/MainCamera/WeaponRoot/Hunter 308\" == false\n");
+                               "true\nexpect active \"Player/MainCamera/WeaponRoot/Hunter 308\" == false\n"
+                               "expect gun == 2\n");
     GameRun r = launch({"--level", "1", "--gun", "2", "--script", gun.string()}, dir_ / "data-gun");
     EXPECT_EQ(r.code, 0) << r.err;
 }
@@ -424,6 +453,12 @@ const Shipped shippedScripts[] = {
     // across scene loads: the menu, a level, the next level, the menu again
     {"menu_level01_next_level02_home", "menu, level 1 won, NEXT plays level 2, home to a running menu",
      "outcome playing, coins 100, currentlevel 2"},
+    {"menu_level02_complete_home_shop", "level 2 won from the menu, HOME opens the gun shop with the coins",
+     "outcome playing, coins 150, currentlevel 3"},
+    {"menu_buy_assault_rifle_play_level01", "a gun bought in the shop is the gun level 1 plays with",
+     "outcome playing, coins 500, currentlevel 1"},
+    {"menu_locked_level_refused", "a locked level is refused with a toast and nothing loads",
+     "outcome playing, coins 0, currentlevel 1"},
 };
 
 void PrintTo(const Shipped& s, std::ostream* os) {

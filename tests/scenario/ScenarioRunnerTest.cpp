@@ -252,7 +252,7 @@ TEST_F(ScenarioWorld, QueriesOfAbsentGamePartsAreErrors) {
     ASSERT_EQ(playercontroller::Obj, nullptr);
     ASSERT_EQ(LevelsController::_instance, nullptr);
     for (const char* line : {"expect health == 100", "expect remaining == 5", "expect total == 5",
-                             "expect position x == 0", "expect outcome == playing"}) {
+                             "expect position x == 0", "expect outcome == playing", "expect gun == 0"}) {
         EXPECT_EQ(play(line), ScenarioRunner::error) << line;
         EXPECT_TRUE(has(err, ":1: error: the scene has no")) << err.str();
     }

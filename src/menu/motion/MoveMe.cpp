@@ -76,4 +76,8 @@ void MoveMe::onDisable() {
         first->transform().setLocalPosition(Vec3(0.0f, static_cast<float>(y), 0.0f));
 }
 
+bool MoveMe::entering() const {
+    return std::any_of(entrance_.begin(), entrance_.end(), [](const TweenHandle& h) { return h.isActive(); });
+}
+
 } // namespace zeph

@@ -40,6 +40,9 @@ public:
     void references(RefList& refs) override;
     void onCopied() override;
 
+    // An element of the set is still on its way in (or waiting for its turn).
+    bool entering() const;
+
 private:
     struct Rest {
         Vec3 position{0.0f};

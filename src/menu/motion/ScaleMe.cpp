@@ -3,6 +3,8 @@
 #include "platform/core/RefList.h"
 #include "platform/tween/Tween.h"
 
+#include <algorithm>
+
 namespace zeph {
 
 void ScaleMe::references(RefList& refs) {
@@ -26,6 +28,10 @@ void ScaleMe::onDisable() {
     entrance_.clear();
     for (auto& ref : buttons)
         if (SceneObject* element = ref.get()) element->transform().setLocalScale(Vec3(1.0f));
+}
+
+bool ScaleMe::entering() const {
+    return std::any_of(entrance_.begin(), entrance_.end(), [](const TweenHandle& h) { return h.isActive(); });
 }
 
 } // namespace zeph

@@ -25,6 +25,9 @@ public:
     void references(RefList& refs) override;
     void onCopied() override { entrance_.clear(); }
 
+    // An element of the set is still on its way in (or waiting for its turn).
+    bool entering() const;
+
 private:
     std::vector<TweenHandle> entrance_;
 };
