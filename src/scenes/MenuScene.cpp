@@ -3,6 +3,7 @@
 #include "menu/AudioClipManager.h"
 #include "menu/Checkslidervalue.h"
 #include "menu/GameInit.h"
+#include "scenes/ServicesScene.h"
 #include "menu/LevelSelection.h"
 #include "menu/LoadingPageA.h"
 #include "menu/Menu.h"
@@ -448,7 +449,7 @@ void toasts(MenuLayout& l, SceneObject& canvas) {
 
 } // namespace
 
-void buildLoadingScene(Engine& e) {
+void buildLoadingScene(Engine& e, const GameCatalog& catalog) {
     e.beginBuild();
     RenderSettings::fog = false;
     worldCamera(e, "MainCamera", nullptr).get<Camera>()->clearColor = {0.04f, 0.06f, 0.08f, 1.0f};
@@ -457,7 +458,7 @@ void buildLoadingScene(Engine& e) {
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
     l.text("GameTitle", cover, anchored({0.5f, 1.0f}, {0.0f, -160.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
-    e.createObject("Services").add<GameInit>();
+    buildServices(e, catalog, cover);
     e.endBuild();
 }
 
