@@ -35,7 +35,7 @@ public:
 
     // A dimmed full-screen cover that takes every tap, with a centred card of `size`.
     SceneObject& cover(const std::string& name, SceneObject& canvas, Vec2 size, SceneObject** card) {
-        SceneObject& c = panel(name, canvas, P::fill(), true, "Plain", true);
+        SceneObject& c = panel(name, canvas, P::fill(), true, "Cover", true);
         c.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.7f};
         SceneObject& k = panel(name == "RatePopup" ? "RatePanel" : name == "SharePopup" ? "SharePanel" : "Card",
                                c, P::anchored(Vec2(0.5f), Vec2(0.0f), size), true);
@@ -135,6 +135,7 @@ void rate(PromptLayout& l, SceneObject& canvas, const GameInit& init) {
                                      [ref = Ref<RatePopUp>(&p), i] {
                                          if (RatePopUp* r = ref.get()) r->StarClicked(i);
                                      });
+        star.get<Image>()->sprite = "StarSlot";
         star.get<Image>()->color = {0.35f, 0.35f, 0.35f, 1.0f};
         Image& fill = l.image("StarFill", star, P::fill(), "SpinnerDot");
         fill.color = {1.0f, 0.8f, 0.2f, 1.0f};
@@ -173,6 +174,7 @@ void exitPage(PromptLayout& l, SceneObject& canvas, GameInit& init) {
     p.admanagerConfig = init.registry().GetConfig<AdManagerConfig>();
     p.menuAdUrlConfig = init.registry().GetConfig<MenuAdUrlConfig>();
     SceneObject& picture = l.button("ExitAdImage", *card, P::anchored(Vec2(0.5f), {0.0f, 80.0f}, {640.0f, 360.0f}), {});
+    picture.get<Image>()->sprite = "PromotionPicture";
     p.ExitAdImage = picture.get<Image>();
     p.exitGameLink = picture.get<Button>();
     l.line("ExitQuestion", *card, {0.0f, -150.0f}, {800.0f, 50.0f}, "Do you want to quit the hunt?", 30);
