@@ -3,7 +3,6 @@
 #include "menu/AudioClipManager.h"
 #include "menu/Checkslidervalue.h"
 #include "menu/GameInit.h"
-#include "scenes/ServicesScene.h"
 #include "menu/LevelSelection.h"
 #include "menu/LoadingPageA.h"
 #include "menu/Menu.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
 
 #include <cmath>

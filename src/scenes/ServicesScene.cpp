@@ -37,14 +37,17 @@ public:
     SceneObject& cover(const std::string& name, SceneObject& canvas, Vec2 size, SceneObject** card) {
         SceneObject& c = panel(name, canvas, P::fill(), true, "Cover", true);
         c.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.7f};
-        SceneObject& k = panel(name == "RatePopup" ? "RatePanel" : name == "SharePopup" ? "SharePanel" : "Card",
+        SceneObject& k = panel(name == "RatePopup"    ? "RatePanel"
+                               : name == "SharePopup" ? "SharePanel"
+                                                      : "Card",
                                c, P::anchored(Vec2(0.5f), Vec2(0.0f), size), true);
         k.get<Image>()->color = {0.1f, 0.12f, 0.15f, 0.98f};
         *card = &k;
         return c;
     }
-    Button& labelled(const std::string& name, SceneObject& parent, Vec2 at, Vec2 size, const std::string& label,
-                     const glm::vec4& colour = buttonColour, std::function<void()> onClick = {}) {
+    Button& labelled(const std::string& name, SceneObject& parent, Vec2 at, Vec2 size,
+                     const std::string& label, const glm::vec4& colour = buttonColour,
+                     std::function<void()> onClick = {}) {
         SceneObject& b = button(name, parent, P::anchored(Vec2(0.5f), at, size), std::move(onClick));
         Image* look = b.get<Image>();
         look->sprite = "MenuButton";
@@ -74,8 +77,8 @@ void privacy(PromptLayout& l, SceneObject& canvas, GameInit& init) {
            26);
     p.privacyButton = &l.labelled("PrivacyPolicyButton", *card, {-200.0f, -70.0f}, {340.0f, 70.0f},
                                   "PRIVACY POLICY", quietColour);
-    p.termsOfServiceButton =
-        &l.labelled("TermsOfUseButton", *card, {200.0f, -70.0f}, {340.0f, 70.0f}, "TERMS OF USE", quietColour);
+    p.termsOfServiceButton = &l.labelled("TermsOfUseButton", *card, {200.0f, -70.0f}, {340.0f, 70.0f},
+                                         "TERMS OF USE", quietColour);
     p.acceptButton = &l.labelled("AcceptButton", *card, {0.0f, -170.0f}, {360.0f, 80.0f}, "ACCEPT");
     init.privacyPopup = &cover;
     cover.setActive(false);
@@ -144,8 +147,8 @@ void rate(PromptLayout& l, SceneObject& canvas, const GameInit& init) {
     p.rateBtn = &l.labelled("RateButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f}, "RATE", buttonColour,
                             call(p, &RatePopUp::RateYes))
                      .object();
-    p.tapToContinueBtn = &l.labelled("TapToContinueButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f}, "CONTINUE",
-                                     quietColour, call(p, &RatePopUp::RateClose))
+    p.tapToContinueBtn = &l.labelled("TapToContinueButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f},
+                                     "CONTINUE", quietColour, call(p, &RatePopUp::RateClose))
                               .object();
     l.labelled("RateCloseButton", *card, {360.0f, 170.0f}, {70.0f, 70.0f}, "X", quietColour,
                call(p, &RatePopUp::RateClose));
@@ -173,13 +176,16 @@ void exitPage(PromptLayout& l, SceneObject& canvas, GameInit& init) {
     auto& p = cover.add<ExitPage>();
     p.admanagerConfig = init.registry().GetConfig<AdManagerConfig>();
     p.menuAdUrlConfig = init.registry().GetConfig<MenuAdUrlConfig>();
-    SceneObject& picture = l.button("ExitAdImage", *card, P::anchored(Vec2(0.5f), {0.0f, 80.0f}, {640.0f, 360.0f}), {});
+    SceneObject& picture =
+        l.button("ExitAdImage", *card, P::anchored(Vec2(0.5f), {0.0f, 80.0f}, {640.0f, 360.0f}), {});
     picture.get<Image>()->sprite = "PromotionPicture";
     p.ExitAdImage = picture.get<Image>();
     p.exitGameLink = picture.get<Button>();
     l.line("ExitQuestion", *card, {0.0f, -150.0f}, {800.0f, 50.0f}, "Do you want to quit the hunt?", 30);
-    p.yesButton = &l.labelled("ExitYesButton", *card, {-260.0f, -235.0f}, {220.0f, 76.0f}, "YES", quietColour);
-    p.moreGamesButton = &l.labelled("ExitMoreGamesButton", *card, {0.0f, -235.0f}, {260.0f, 76.0f}, "MORE GAMES");
+    p.yesButton =
+        &l.labelled("ExitYesButton", *card, {-260.0f, -235.0f}, {220.0f, 76.0f}, "YES", quietColour);
+    p.moreGamesButton =
+        &l.labelled("ExitMoreGamesButton", *card, {0.0f, -235.0f}, {260.0f, 76.0f}, "MORE GAMES");
     p.noButton = &l.labelled("ExitNoButton", *card, {260.0f, -235.0f}, {220.0f, 76.0f}, "NO");
     cover.setActive(false);
 }
@@ -189,7 +195,8 @@ void offlineExit(PromptLayout& l, SceneObject& canvas) {
     SceneObject& cover = l.cover("OfflineExitPopup", canvas, {700.0f, 300.0f}, &card);
     auto& p = cover.add<OfflineExitPopup>();
     p.descriptionText = &l.line("OfflineExitText", *card, {0.0f, 60.0f}, {640.0f, 80.0f}, "", 30);
-    p.yesButton = &l.labelled("OfflineExitYesButton", *card, {-150.0f, -80.0f}, {240.0f, 76.0f}, "YES", quietColour);
+    p.yesButton =
+        &l.labelled("OfflineExitYesButton", *card, {-150.0f, -80.0f}, {240.0f, 76.0f}, "YES", quietColour);
     p.noButton = &l.labelled("OfflineExitNoButton", *card, {150.0f, -80.0f}, {240.0f, 76.0f}, "NO");
     cover.setActive(false);
 }

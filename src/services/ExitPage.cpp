@@ -1,7 +1,7 @@
 #include "services/ExitPage.h"
 
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,9 +13,12 @@ namespace zeph {
 
 std::string developerPageOf(const AdManagerConfig& config) {
     switch (config.data.account) {
-    case Account::quorvane: return config.data.quorvaneDeveloperPageUrl;
-    case Account::tessamor: return config.data.tessamorDeveloperPageUrl;
-    case Account::ombrith: return config.data.ombrithDeveloperPageUrl;
+    case Account::quorvane:
+        return config.data.quorvaneDeveloperPageUrl;
+    case Account::tessamor:
+        return config.data.tessamorDeveloperPageUrl;
+    case Account::ombrith:
+        return config.data.ombrithDeveloperPageUrl;
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "services/LiveVersionControllerPopup.h"
 
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -38,7 +38,8 @@ std::optional<std::vector<long>> versionParts(std::string_view text) {
 bool IsUpdateAvailable(const std::string& installedVersion, float liveVersion) {
     const auto installed = versionParts(installedVersion);
     if (!installed) {
-        Log::warning("[Update] installed version \"" + installedVersion + "\" does not parse; no update check");
+        Log::warning("[Update] installed version \"" + installedVersion +
+                     "\" does not parse; no update check");
         return false;
     }
     if (!std::isfinite(liveVersion) || liveVersion <= 0.0f) return false;

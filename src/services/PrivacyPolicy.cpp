@@ -1,8 +1,8 @@
 #include "services/PrivacyPolicy.h"
 
 #include "menu/GameInit.h"
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "services/AdManagerConfig.h"

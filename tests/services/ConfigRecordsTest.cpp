@@ -56,12 +56,13 @@ TEST(ConfigRecords, TheFirstFileOfAClassInNameOrderWinsAndBadFilesAreSkipped) {
 
 TEST(ConfigRecords, AServedDocumentIsReadTolerantlyWithNullForEmpty) {
     std::vector<std::string> errors;
-    auto config = served(R"({"data": {"interstitialAdId": null, "adToAdDelay": 4, "account": 2, "future": [1]},
+    auto config =
+        served(R"({"data": {"interstitialAdId": null, "adToAdDelay": 4, "account": 2, "future": [1]},
                              "rateData": {"description": null, "levelNumber": null},
                              "shareData": {"levelNumber": [1, 2, 3]},
                              "liveVersionData": {"liveVersion": 2.5},
                              "nextSection": {}})",
-                         errors);
+               errors);
     ASSERT_TRUE(config) << (errors.empty() ? "" : errors[0]);
     EXPECT_EQ(config->data.interstitialAdId, "");
     EXPECT_EQ(config->data.adToAdDelay, 4);

@@ -139,7 +139,8 @@ TEST_F(NotificationPermission, OnceAllowedTheMenuOnlyLogsThatItIsGranted) {
     ask();
     w.press("ServicesCanvas/PermissionDialog/Card/AllowButton");
     w.engine.runFrames(2);
-    EXPECT_TRUE(Log::contains(std::string(Device::notificationPermission) + " PermissionCallbacks_PermissionGranted"));
+    EXPECT_TRUE(Log::contains(std::string(Device::notificationPermission) +
+                              " PermissionCallbacks_PermissionGranted"));
     Log::clear();
     ask();
     EXPECT_FALSE(dialogShown());

@@ -118,9 +118,10 @@ TEST_F(Prompts, RepeatedShowingsNeverStackListeners) {
     }
     show("ExitPage");
     show("OfflineExitPopup");
-    for (const char* path : {"ExitPage/Card/ExitYesButton", "ExitPage/Card/ExitNoButton",
-                             "OfflineExitPopup/Card/OfflineExitYesButton", "OfflineExitPopup/Card/OfflineExitNoButton",
-                             "NetworkErrorPopup/Card/RetryButton", "NetworkErrorPopup/Card/ExitButton"})
+    for (const char* path :
+         {"ExitPage/Card/ExitYesButton", "ExitPage/Card/ExitNoButton",
+          "OfflineExitPopup/Card/OfflineExitYesButton", "OfflineExitPopup/Card/OfflineExitNoButton",
+          "NetworkErrorPopup/Card/RetryButton", "NetworkErrorPopup/Card/ExitButton"})
         EXPECT_EQ(listeners(path), 1) << path;
     EXPECT_EQ(w.engine.find("ServicesCanvas/OfflineExitPopup/Card/OfflineExitText")->get<Text>()->text,
               "Are you sure yo want to exit ?");
@@ -161,9 +162,10 @@ TEST(UpdateCheck, VersionsCompareByTheirNumbers) {
         bool update;
     };
     const Case cases[] = {
-        {"1.0", 1.1f, true},   {"1.9", 1.9f, false},  {"1.10", 1.9f, false}, {"1.8", 1.9f, true},
-        {"1.0.3", 1.1f, true}, {"2", 1.9f, false},    {"1", 1.0f, false},    {"", 2.0f, false},
-        {"1.x", 2.0f, false},  {"v1.0", 2.0f, false}, {"1,5", 2.0f, false},  {"1..2", 2.0f, false},
+        {"1.0", 1.1f, true},   {"1.9", 1.9f, false},  {"1.10", 1.9f, false},
+        {"1.8", 1.9f, true},   {"1.0.3", 1.1f, true}, {"2", 1.9f, false},
+        {"1", 1.0f, false},    {"", 2.0f, false},     {"1.x", 2.0f, false},
+        {"v1.0", 2.0f, false}, {"1,5", 2.0f, false},  {"1..2", 2.0f, false},
         {"1.0", 0.0f, false},  {"1.0", -2.0f, false}, {"1.0", std::numeric_limits<float>::quiet_NaN(), false},
     };
     for (const Case& c : cases)
@@ -175,8 +177,11 @@ TEST(DeveloperPage, EachAccountOpensItsOwnPageAndAnyOtherNone) {
     config.data.quorvaneDeveloperPageUrl = "https://q.example.com";
     config.data.tessamorDeveloperPageUrl = "https://t.example.com";
     config.data.ombrithDeveloperPageUrl = "https://o.example.com";
-    const std::pair<int, const char*> cases[] = {
-        {0, "https://q.example.com"}, {1, "https://t.example.com"}, {2, "https://o.example.com"}, {3, ""}, {-1, ""}};
+    const std::pair<int, const char*> cases[] = {{0, "https://q.example.com"},
+                                                 {1, "https://t.example.com"},
+                                                 {2, "https://o.example.com"},
+                                                 {3, ""},
+                                                 {-1, ""}};
     for (const auto& [account, page] : cases) {
         config.data.account = static_cast<Account>(account);
         EXPECT_EQ(developerPageOf(config), page) << account;

@@ -12,17 +12,20 @@ using namespace test;
 // Answers for the ads document, good and bad.
 void documentRoutes(httplib::Server& s) {
     auto json = [](std::string body) {
-        return [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/json"); };
+        return [body](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "application/json");
+        };
     };
     s.Get("/ads", json(servedAds));
     s.Get("/promo", json(servedPromotion));
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     s.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(1000, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-            sink.write("{\"data\": {", 10);
-            return false;
-        });
+        res.set_content_provider(1000, "application/json",
+                                 [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     sink.write("{\"data\": {", 10);
+                                     return false;
+                                 });
     });
     s.Get("/not-json", json("<html>maintenance</html>"));
     s.Get("/no-live-version", json(R"({"data": {"adToAdDelay": 7}, "rateData": {}, "shareData": {}})"));
