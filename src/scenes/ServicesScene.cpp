@@ -84,31 +84,50 @@ void privacy(PromptLayout& l, SceneObject& canvas, GameInit& init) {
     cover.setActive(false);
 }
 
-void networkError(PromptLayout& l, SceneObject& canvas, GameInit& init) {
+// A card with a title, a line of text and two buttons side by side, the first the main one.
+struct TwoButtonCard {
+    SceneObject* cover = nullptr;
+    Text* text = nullptr;
+    Button* first = nullptr;
+    Button* second = nullptr;
+};
+
+TwoButtonCard twoButtonCard(PromptLayout& l, SceneObject& canvas, const std::string& name,
+                            const std::string& title, const std::string& textName, const std::string& text,
+                            std::pair<const char*, const char*> first,
+                            std::pair<const char*, const char*> second) {
     SceneObject* card = nullptr;
-    SceneObject& cover = l.cover("NetworkErrorPopup", canvas, {760.0f, 360.0f}, &card);
-    auto& p = cover.add<NetworkErrorPopup>();
+    TwoButtonCard c;
+    c.cover = &l.cover(name, canvas, {760.0f, 360.0f}, &card);
+    l.line(name + "Title", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, title, 44);
+    c.text = &l.line(textName, *card, {0.0f, 30.0f}, {700.0f, 80.0f}, text, 28);
+    c.first = &l.labelled(first.first, *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, first.second);
+    c.second =
+        &l.labelled(second.first, *card, {160.0f, -110.0f}, {280.0f, 80.0f}, second.second, quietColour);
+    return c;
+}
+
+void networkError(PromptLayout& l, SceneObject& canvas, GameInit& init) {
+    TwoButtonCard c = twoButtonCard(l, canvas, "NetworkErrorPopup", "No connection", "NetworkErrorText",
+                                    "Check your internet connection and try again.", {"RetryButton", "RETRY"},
+                                    {"ExitButton", "EXIT"});
+    auto& p = c.cover->add<NetworkErrorPopup>();
     p.gameInit = &init;
-    l.line("NetworkErrorTitle", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, "No connection", 44);
-    l.line("NetworkErrorText", *card, {0.0f, 30.0f}, {700.0f, 80.0f},
-           "Check your internet connection and try again.", 28);
-    p.retryButton = &l.labelled("RetryButton", *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, "RETRY");
-    p.exitButton = &l.labelled("ExitButton", *card, {160.0f, -110.0f}, {280.0f, 80.0f}, "EXIT", quietColour);
+    p.retryButton = c.first;
+    p.exitButton = c.second;
     init.networkErrorPopup = &p;
-    cover.setActive(false);
+    c.cover->setActive(false);
 }
 
 void liveVersion(PromptLayout& l, SceneObject& canvas, GameInit& init) {
-    SceneObject* card = nullptr;
-    SceneObject& cover = l.cover("LiveVersionPopup", canvas, {760.0f, 360.0f}, &card);
-    auto& p = cover.add<LiveVersionControllerPopup>();
-    l.line("LiveVersionTitle", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, "Update available", 44);
-    p.descriptionText = &l.line("DescriptionText", *card, {0.0f, 30.0f}, {700.0f, 80.0f}, "", 28);
-    p.updateButton = &l.labelled("UpdateButton", *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, "UPDATE");
-    p.cancelButton =
-        &l.labelled("CancelButton", *card, {160.0f, -110.0f}, {280.0f, 80.0f}, "LATER", quietColour);
+    TwoButtonCard c = twoButtonCard(l, canvas, "LiveVersionPopup", "Update available", "DescriptionText", "",
+                                    {"UpdateButton", "UPDATE"}, {"CancelButton", "LATER"});
+    auto& p = c.cover->add<LiveVersionControllerPopup>();
+    p.descriptionText = c.text;
+    p.updateButton = c.first;
+    p.cancelButton = c.second;
     init.liveVersionPopup = &p;
-    cover.setActive(false);
+    c.cover->setActive(false);
 }
 
 void permission(PromptLayout& l, SceneObject& canvas, SceneObject& services) {

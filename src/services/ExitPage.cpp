@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/AdManagerConfig.h"
+#include "services/ButtonWiring.h"
 #include "services/MenuAdUrlConfig.h"
 #include "services/Utils.h"
 
@@ -27,18 +28,10 @@ void ExitPage::onEnable() {
     Engine& e = object().engine();
     shownScale_ = e.timeScale();
     e.setTimeScale(0.0f);
-    auto wire = [this](Ref<Button>& button, void (ExitPage::*handler)()) {
-        if (Button* b = button.get()) {
-            b->onClick.removeAllListeners();
-            b->onClick.addListener([ref = Ref<ExitPage>(this), handler] {
-                if (ExitPage* p = ref.get()) (p->*handler)();
-            });
-        }
-    };
-    wire(yesButton, &ExitPage::Yes);
-    wire(noButton, &ExitPage::No);
-    wire(moreGamesButton, &ExitPage::MoreGames);
-    wire(exitGameLink, &ExitPage::OpenPictureLink);
+    rewire(yesButton, *this, &ExitPage::Yes);
+    rewire(noButton, *this, &ExitPage::No);
+    rewire(moreGamesButton, *this, &ExitPage::MoreGames);
+    rewire(exitGameLink, *this, &ExitPage::OpenPictureLink);
     GetExitAdImage();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/AdManagerConfig.h"
+#include "services/ButtonWiring.h"
 #include "services/ServiceSettings.h"
 
 #include <charconv>
@@ -60,18 +61,8 @@ bool IsUpdateAvailable(const std::string& installedVersion, float liveVersion) {
 void LiveVersionControllerPopup::Open(const AdManagerConfig& config, std::function<void()> close) {
     closeCallback = std::move(close);
     if (Text* t = descriptionText.get()) t->text = config.liveVersionData.description;
-    if (Button* b = updateButton.get()) {
-        b->onClick.removeAllListeners();
-        b->onClick.addListener([ref = Ref<LiveVersionControllerPopup>(this)] {
-            if (auto* p = ref.get()) p->close(true);
-        });
-    }
-    if (Button* b = cancelButton.get()) {
-        b->onClick.removeAllListeners();
-        b->onClick.addListener([ref = Ref<LiveVersionControllerPopup>(this)] {
-            if (auto* p = ref.get()) p->close(false);
-        });
-    }
+    rewire(updateButton, *this, &LiveVersionControllerPopup::updateTapped);
+    rewire(cancelButton, *this, &LiveVersionControllerPopup::cancelTapped);
 }
 
 void LiveVersionControllerPopup::close(bool update) {
