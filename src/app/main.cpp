@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "scenes/LevelData.h"
 #include "scenes/ThemeTerrain.h"
+#include "services/ServiceSettings.h"
 
 #include <cstdio>
 #include <optional>
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         }
         options.dataDir = fresh->path();
     }
+    zeph::ServiceSettings::adsDataPath = options.configUrl;
+    zeph::ServiceSettings::menuAdDataPath = options.promoUrl;
     if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
     return zeph::DesktopRunner(options, catalog).run();
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
 
 #include <cmath>
@@ -509,7 +510,7 @@ void toasts(MenuLayout& l, SceneObject& canvas) {
 
 } // namespace
 
-void buildLoadingScene(Engine& e) {
+void buildLoadingScene(Engine& e, const GameCatalog& catalog) {
     e.beginBuild();
     RenderSettings::fog = false;
     worldCamera(e, "MainCamera", nullptr).get<Camera>()->clearColor = {0.04f, 0.06f, 0.08f, 1.0f};
@@ -518,7 +519,7 @@ void buildLoadingScene(Engine& e) {
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
     logo(l, cover, -160.0f);
-    e.createObject("Services").add<GameInit>();
+    buildServices(e, catalog, cover);
     e.endBuild();
 }
 
