@@ -23,6 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/ServicesBuilder.h"
 #include "scenes/UiLayout.h"
 
 #include <cmath>
@@ -457,7 +458,9 @@ void buildLoadingScene(Engine& e) {
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
     l.text("GameTitle", cover, anchored({0.5f, 1.0f}, {0.0f, -160.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
-    e.createObject("Services").add<GameInit>();
+    SceneObject& services = e.createObject("Services");
+    addAdManager(e, services, &cover);
+    services.add<GameInit>();
     e.endBuild();
 }
 

@@ -159,16 +159,16 @@ void AdManager::Initialize() {
             return;
         }
         std::vector<std::uint8_t> bytes(r.body.begin(), r.body.end());
-        object().engine().system<PictureDecoder>().decodeLater(*this, std::move(bytes), [this](PictureResult p) {
-            canShowMenuAd = p.ok();
-            if (!p.ok()) {
-                Log::info("Failed to convert image data to texture.");
-                Log::info("MenuAdImageurl Texture not downloaded");
-            } else if (MenuAdImage) {
-                MenuAdImage->sprite = "MenuAdPicture";
-            }
-            checkForUpdate();
-        });
+        object().engine().system<PictureDecoder>().decodeLater(
+            *this, std::move(bytes), [this](PictureResult p) {
+                // The interface cannot draw a downloaded picture yet: the menu ad shows its frame.
+                canShowMenuAd = p.ok();
+                if (!p.ok()) {
+                    Log::info("Failed to convert image data to texture.");
+                    Log::info("MenuAdImageurl Texture not downloaded");
+                }
+                checkForUpdate();
+            });
     });
 }
 
@@ -185,7 +185,8 @@ bool AdManager::versionBelow(const std::string& installed, float live) {
 }
 
 bool AdManager::IsUpdateAvailable() const {
-    return adManagerConfig && versionBelow(Device::appVersion(), adManagerConfig->liveVersionData.liveVersion);
+    return adManagerConfig &&
+           versionBelow(Device::appVersion(), adManagerConfig->liveVersionData.liveVersion);
 }
 
 void AdManager::checkForUpdate() {
@@ -199,7 +200,8 @@ void AdManager::AfterInitialize() {
     istimerShowAd = true;
     if (!adNetwork) {
         const Data& d = data();
-        adNetwork = std::make_unique<AdNetworkScript>(*this, d.interstitialAdId, d.rewardedAdId, d.bannerAdId);
+        adNetwork =
+            std::make_unique<AdNetworkScript>(*this, d.interstitialAdId, d.rewardedAdId, d.bannerAdId);
         adNetwork->InitializeAds();
     }
     adPauseTimer = data().adToAdDelay;
@@ -273,7 +275,8 @@ Routine AdManager::ShowInterstitialAd(Callback callback) {
         co_return;
     }
     if (!internetReachable() || GameEnumsData::showAdFromIndex < d.showAdFromLevelNumber) {
-        Log::info("done initialize ads because show ad from index is : " + std::to_string(d.showAdFromLevelNumber));
+        Log::info("done initialize ads because show ad from index is : " +
+                  std::to_string(d.showAdFromLevelNumber));
         ++GameEnumsData::showAdFromIndex;
         callback(false);
         co_return;

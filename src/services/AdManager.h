@@ -34,8 +34,15 @@ class Text;
 
 class AdManager : public BehaviourOf<AdManager> {
 public:
-    enum class myPage { menu = 0, upgrade = 1, levelSelection = 2, inGame = 3, levelComplete = 4, levelFail = 5,
-                        PrelevelFail = 6 };
+    enum class myPage {
+        menu = 0,
+        upgrade = 1,
+        levelSelection = 2,
+        inGame = 3,
+        levelComplete = 4,
+        levelFail = 5,
+        PrelevelFail = 6
+    };
     using Callback = std::function<void(bool)>;
 
     static inline AdManager* instance = nullptr;

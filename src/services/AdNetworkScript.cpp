@@ -34,8 +34,8 @@ void AdNetworkScript::Once::operator()(bool result) const {
     run(result);
 }
 
-AdNetworkScript::AdNetworkScript(const Trackable& owner, std::string interstitialAdId, std::string rewardedAdId,
-                                 std::string bannerAdId)
+AdNetworkScript::AdNetworkScript(const Trackable& owner, std::string interstitialAdId,
+                                 std::string rewardedAdId, std::string bannerAdId)
     : interstitialAdId(std::move(interstitialAdId)), rewardedAdId(std::move(rewardedAdId)),
       bannerAdId(std::move(bannerAdId)), owner_(owner) {}
 
@@ -101,8 +101,8 @@ void AdNetworkScript::ShowInterstitialAd(Completion onComplete) {
         if (!alive.expired()) interstitialAdComplet = {};
         done(true);
     };
-    _interstitialAd->onAdFullScreenContentFailed = [this, done, alive = std::weak_ptr<char>(life_)](
-                                                        const AdError& e) {
+    _interstitialAd->onAdFullScreenContentFailed = [this, done,
+                                                    alive = std::weak_ptr<char>(life_)](const AdError& e) {
         Log::info("Interstitial ad failed to open full screen content with error : " + e.describe());
         if (!alive.expired()) interstitialAdComplet = {};
         done(false);

@@ -267,16 +267,18 @@ TEST(LevelFail, ThePageOpensOneAndAHalfSecondsAfterThePlayersDeathAndSavesNothin
     EXPECT_EQ(Log::count("Level Fail Page:"), 1);
 }
 
-// The last kill and the player's death close together: whichever page opens first stands, and the
-// reward and the unlock are paid at most once.
-TEST(LevelOutcome, TheFirstPageThatOpensStands) {
+// The last kill and the player's death close together: the outcome requested first stands (the complete
+// request comes 3 s after the last kill, the fail request at the death), even when the other page would
+// open sooner, and the reward and the unlock are paid at most once.
+TEST(LevelOutcome, TheFirstOutcomeRequestedStands) {
     struct Case {
         const char* label;
         float deathAfterKill; // seconds after the last kill; the fail page opens 1.5 s after it
         bool complete;
     };
     const Case cases[] = {
-        {"death just after the kill: the fail page opens first", 3.5f, false},
+        {"death soon after the kill, before the complete request", 1.0f, false},
+        {"death just after the complete request: its page would open first", 3.5f, true},
         {"death before the kill: the fail page opens first", -0.5f, false},
         {"death just before the complete page", 4.5f, true},
         {"death after the complete page", 7.0f, true},
@@ -304,7 +306,7 @@ TEST(LevelOutcome, TheFirstPageThatOpensStands) {
         EXPECT_EQ(GameEnum::currentLevel.get(), c.complete ? 2 : 1);
         EXPECT_EQ(Log::count("Show levelcomplete page..."), c.complete ? 1 : 0);
         EXPECT_EQ(Log::count("Level Fail Page:"), c.complete ? 0 : 1);
-        EXPECT_EQ(Log::count("Level outcome already shown"), 1);
+        EXPECT_EQ(Log::count("Level outcome already"), 1) << "the later request or page is ignored";
     }
 }
 
@@ -319,7 +321,8 @@ TEST(LevelOutcome, ASecondCompletionPaysOnce) {
     EXPECT_EQ(l.coins(), 100);
     EXPECT_EQ(GameEnum::currentLevel.get(), 2);
     EXPECT_EQ(Log::count("Show levelcomplete page..."), 1);
-    EXPECT_EQ(Log::count("Level outcome already shown"), 2) << "the second page and the late request";
+    EXPECT_EQ(Log::count("Level outcome already requested"), 1) << "the second request";
+    EXPECT_EQ(Log::count("Level outcome already shown"), 1) << "the late request";
 }
 
 // ---- extras on the page ----
