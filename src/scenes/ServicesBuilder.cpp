@@ -48,4 +48,12 @@ AdManager& addAdManager(Engine& e, SceneObject& services, SceneObject* loadingPa
     return manager;
 }
 
+AdManager& startServicesOnTheirOwn(Engine& e) {
+    e.beginBuild();
+    AdManager& manager = addAdManager(e, e.createObject("Services"));
+    e.endBuild();
+    manager.Initialize();
+    return manager;
+}
+
 } // namespace zeph

@@ -14,4 +14,9 @@ class SceneObject;
 // manager takes `loadingPage`, when given, as the page it shows until the menu opens.
 AdManager& addAdManager(Engine& engine, SceneObject& services, SceneObject* loadingPage = nullptr);
 
+// For a run that starts past the loading scene (a level or the menu started on its own): the services
+// object as the loading scene leaves it, on the built-in configuration, its start-up chain run. Call it
+// outside every build, before the first scene loads.
+AdManager& startServicesOnTheirOwn(Engine& engine);
+
 } // namespace zeph
