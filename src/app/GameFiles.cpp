@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "scenes/LevelData.h"
-#include "services/ServiceSettings.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -143,7 +142,6 @@ int GameFiles::loadCatalog(const std::string& flag, GameCatalog& out, std::FILE*
         return unplayable;
     }
     std::vector<std::string> errors = loadGameCatalog(assets.found, out);
-    ServiceSettings::assetsDir = assets.found; // the services' built-in records and documents are there too
     if (errors.empty()) return 0;
     std::fprintf(err, "the game data in %s is refused:\n", assets.found.c_str());
     for (const auto& e : errors)

@@ -137,7 +137,7 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());
     // A start past the loading scene still has the services it would have left behind.
-    if (engine.sceneIndexOf(scene) != 0) startServicesOnTheirOwn(engine);
+    if (engine.sceneIndexOf(scene) != 0) startServicesOnTheirOwn(engine, catalog);
     if (options.scene.empty() && options.levelChosen) {
         // As the menu starts it, with the gun the shop would have on display.
         UpgradeGuns::gunIndex = options.gun - 1;

@@ -4,6 +4,7 @@
 #include "app/ScenarioError.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/net/Web.h"
 #include "platform/input/Touch.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
@@ -72,9 +73,12 @@ int ScenarioRunner::run(const ScenarioScript& script, std::size_t first) {
 bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
     using Kind = ScenarioScript::Kind;
     switch (c.kind) {
-    case Kind::wait:
-        engine_.runFor(static_cast<float>(c.seconds), frameTime);
+    case Kind::wait: {
+        const double end = engine_.realTime() + c.seconds - 1e-6;
+        while (engine_.realTime() < end)
+            frame();
         break;
+    }
     case Kind::frames:
         for (int i = 0; i < c.count; ++i)
             frame();
@@ -107,6 +111,9 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
     case Kind::dump:
         out_ << ScenarioQueries::dump(state_) << "\n";
         out_.flush();
+        break;
+    case Kind::network:
+        engine_.system<Web>().setOffline(!c.down);
         break;
     }
     return true;
@@ -156,6 +163,10 @@ void ScenarioRunner::fingerUp(int finger) {
 }
 
 void ScenarioRunner::frame() {
+    // Frames run far faster than a real network answers; while a transfer is running each frame gives it
+    // a moment, so a script's waits cover the loopback servers the tests start.
+    Web& web = engine_.system<Web>();
+    if (web.activeCount() > 0) web.waitForActivity(webPatienceMs);
     engine_.frame(frameTime);
 }
 

@@ -32,6 +32,8 @@ class ScriptedInput;
 class ScenarioRunner {
 public:
     static constexpr float frameTime = 1.0f / 60.0f;
+    // Real milliseconds a frame waits at most for a running web transfer.
+    static constexpr int webPatienceMs = 20;
     static constexpr int pointerFinger = 0;
     static constexpr int passed = 0;
     static constexpr int failed = 1;

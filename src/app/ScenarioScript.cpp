@@ -25,7 +25,7 @@ struct Syntax {
     std::string_view usage;
 };
 
-constexpr std::array<Syntax, 12> syntax{{
+constexpr std::array<Syntax, 13> syntax{{
     {"wait", Kind::wait, "wait SECONDS"},
     {"frames", Kind::frames, "frames COUNT"},
     {"tap", Kind::tap, "tap PATH"},
@@ -38,6 +38,7 @@ constexpr std::array<Syntax, 12> syntax{{
     {"expect", Kind::expect, "expect QUERY [ARGUMENT] OP VALUE"},
     {"pref", Kind::pref, "pref KEY VALUE"},
     {"dump", Kind::dump, "dump"},
+    {"network", Kind::network, "network on|off"},
 }};
 
 constexpr std::array<std::pair<std::string_view, TouchPhase>, 5> phases{{
@@ -117,6 +118,12 @@ public:
             break;
         case Kind::dump:
             arity(0);
+            break;
+        case Kind::network:
+            arity(1);
+            if (words_[1] != "on" && words_[1] != "off")
+                fail("the network goes \"on\" or \"off\", not \"" + words_[1] + "\"");
+            c_.down = words_[1] == "on";
             break;
         }
     }

@@ -7,6 +7,7 @@
 //
 //   wait S                      frames of 1/60 s until S real seconds have passed
 //   frames N                    N frames
+//   network on|off              the device's network comes back, or goes
 //   tap PATH | press PATH | release PATH
 //                               a finger down and up, down, or up at the centre of an interface element
 //   touch ID PHASE X Y          a raw finger for the next frame (began moved stationary ended cancelled)
@@ -31,7 +32,7 @@ namespace zeph {
 
 class ScenarioScript {
 public:
-    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, pref, dump };
+    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, pref, dump, network };
 
     struct Command {
         Kind kind = Kind::dump;
@@ -43,7 +44,7 @@ public:
         int phase = 0;        // touch: a TouchPhase
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch: x0, y0; drag: both ends (screen pixels)
         std::string keyName;
-        bool down = false;    // key
+        bool down = false;    // key; network: on
         std::string query;    // expect
         std::string argument; // expect: the query's argument; aim: the hit zone; pref: the key
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;

@@ -1,3 +1,4 @@
+#include "services/ServiceSettings.h"
 #include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
 #include "app/DesktopRunner.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         }
         options.dataDir = fresh->path();
     }
+    zeph::ServiceSettings::adsDataPath = options.configUrl;
+    zeph::ServiceSettings::menuAdDataPath = options.promoUrl;
     if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
     return zeph::DesktopRunner(options, catalog).run();
 }

@@ -50,6 +50,10 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
         registry.add(flat, S::panel);
     registry.add("SliderHandle", S::circle);
     registry.add("SpinnerDot", S::circle);
+    // The services' prompts: the dimmed cover, the rating stars and the promotion picture's frame.
+    registry.add("Cover", S::plain);
+    registry.add("StarSlot", S::circle);
+    registry.add("PromotionPicture", S::panel);
     registry.add("MenuBanner", S::banner);
 
     // The services: the menu ad's frame (the promotion picture is drawn into it once pictures are) and its

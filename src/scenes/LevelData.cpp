@@ -754,6 +754,7 @@ std::vector<std::string> loadGameCatalog(const std::string& assetsDir, GameCatal
                                  " without a gap)");
     }
 
+    catalog.assetsDir = assetsDir;
     if (errors.empty()) out = std::move(catalog);
     return errors;
 }

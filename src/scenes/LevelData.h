@@ -202,6 +202,7 @@ struct GameCatalog {
     std::vector<ThemeData> themes;
     std::vector<int> LevelRewardvalues;
     std::map<int, LevelData> levels; // by level number
+    std::string assetsDir;           // the folder the data was read from (the built-in configuration is in it)
 
     const AnimalKindData* animal(const std::string& name) const;
     const ThemeData* theme(const std::string& name) const;

@@ -24,7 +24,9 @@
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
 #include "scenes/ServicesBuilder.h"
+#include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
+#include "services/AdManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -449,7 +451,7 @@ void toasts(MenuLayout& l, SceneObject& canvas) {
 
 } // namespace
 
-void buildLoadingScene(Engine& e) {
+void buildLoadingScene(Engine& e, const GameCatalog& catalog) {
     e.beginBuild();
     RenderSettings::fog = false;
     worldCamera(e, "MainCamera", nullptr).get<Camera>()->clearColor = {0.04f, 0.06f, 0.08f, 1.0f};
@@ -458,9 +460,15 @@ void buildLoadingScene(Engine& e) {
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
     l.text("GameTitle", cover, anchored({0.5f, 1.0f}, {0.0f, -160.0f}, {900.0f, 110.0f}), "ZEPHRALLO", 96);
-    SceneObject& services = e.createObject("Services");
-    addAdManager(e, services, &cover);
-    services.add<GameInit>();
+    GameInit& init = buildServices(e, catalog, cover);
+    // The ad manager on the same object: the chain's ads step is its Initialize.
+    AdManager& manager = addAdManager(e, init.object());
+    init.initializeAds = [ref = Ref<AdManager>(&manager)](std::function<void()> finished) {
+        if (AdManager* m = ref.get())
+            m->Initialize(std::move(finished));
+        else if (finished)
+            finished();
+    };
     e.endBuild();
 }
 

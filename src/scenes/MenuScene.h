@@ -2,7 +2,7 @@
 // The loading scene and the menu scene "MainMenu", laid out for the 1280x720 canvas. Every control has a
 // stable object name that scenarios tap or read (paths from the canvas):
 //
-// loading scene     LoadingCanvas/LoadingPanel (Spinner, LoadingText); Services (GameInit)
+// loading scene     LoadingCanvas/LoadingPanel (Spinner, LoadingText); Services (GameInit) and ServicesCanvas (ServicesScene.h)
 // MainMenu          MenuCanvas/...
 //   main page       MenuPage: PlayButton, ShopButton, SettingsButton, RateButton, ShareButton,
 //                   MoreGamesButton, CoinsPanel/TotalCoinsText
@@ -24,7 +24,8 @@ namespace zeph {
 
 struct GameCatalog;
 
-void buildLoadingScene(Engine& engine);
+// The loading scene with the services (ServicesScene.h) kept across every later load.
+void buildLoadingScene(Engine& engine, const GameCatalog& catalog);
 // The menu over the catalogue's levels (one button each) and guns (one shop slot each, up to ten).
 void buildMenuScene(Engine& engine, const GameCatalog& catalog);
 

@@ -13,7 +13,7 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
         return [data, theme](Engine& e) { buildIngameScene(e, *data, theme); };
     };
     return {
-        {"loading", [](Engine& e) { buildLoadingScene(e); }},
+        {"loading", [data](Engine& e) { buildLoadingScene(e, *data); }},
         // The menu always runs at full speed: home from a level's pause page leaves the clock stopped, and
         // the menu's delayed work (the level load after a choice) would never come.
         {"MainMenu",

@@ -3,8 +3,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/LevelData.h"
 #include "scenes/UiLayout.h"
 #include "services/AdManager.h"
+#include "services/ServiceSettings.h"
 
 namespace zeph {
 
@@ -16,9 +18,9 @@ constexpr int servicesSortOrder = 20000;
 
 } // namespace
 
-AdManager& addAdManager(Engine& e, SceneObject& services, SceneObject* loadingPage) {
+AdManager& addAdManager(Engine& e, SceneObject& services) {
     UiLayout l(e);
-    SceneObject& canvasObject = e.createObject("ServicesCanvas", &services);
+    SceneObject& canvasObject = e.createObject("AdManagerCanvas", &services);
     canvasObject.add<Canvas>().sortOrder = servicesSortOrder;
 
     SceneObject& popup = l.panel("ShowingAdPopup", canvasObject,
@@ -44,13 +46,13 @@ AdManager& addAdManager(Engine& e, SceneObject& services, SceneObject* loadingPa
     manager.showingAdTxt = &digit;
     manager.MenuAd = &menuAd;
     manager.MenuAdImage = &picture;
-    manager.loadingPage = loadingPage;
     return manager;
 }
 
-AdManager& startServicesOnTheirOwn(Engine& e) {
+AdManager& startServicesOnTheirOwn(Engine& e, const GameCatalog& catalog) {
     e.beginBuild();
     AdManager& manager = addAdManager(e, e.createObject("Services"));
+    manager.configsFolder = ServiceSettings::configsFolder(catalog.assetsDir);
     e.endBuild();
     manager.Initialize();
     return manager;

@@ -1,19 +1,14 @@
 #include "services/AdManager.h"
 
+#include "menu/GameInit.h"
 #include "menu/Menu.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
 #include "platform/device/Device.h"
-#include "platform/image/PictureDecoder.h"
-#include "platform/net/Web.h"
-#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "services/ServiceSettings.h"
+#include "services/Utils.h"
 #include "state/GameEnumsData.h"
-
-#include <charconv>
-#include <system_error>
 
 namespace zeph {
 
@@ -26,9 +21,6 @@ void show(const Ref<SceneObject>& o, bool shown) {
 void write(const Ref<Text>& t, const std::string& value) {
     if (t) t->text = value;
 }
-
-// The privacy notice's saved answer: 1 once accepted.
-constexpr const char* firstTimeKey = "firstTime";
 
 } // namespace
 
@@ -47,12 +39,12 @@ AdManager::AdManager(const AdManager& other)
       ratePopup(other.ratePopup), sharePopup(other.sharePopup), privacyPopup(other.privacyPopup),
       showingAdPopup(other.showingAdPopup), offlineExitPopup(other.offlineExitPopup),
       networkErrorPopup(other.networkErrorPopup), MenuAdImage(other.MenuAdImage),
-      showingAdTxt(other.showingAdTxt), gameName(other.gameName) {}
+      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit) {}
 
 void AdManager::references(RefList& refs) {
     refs.remap(loadingPage, MenuAd, exitPopUp, ratePopup, sharePopup, privacyPopup, showingAdPopup,
                offlineExitPopup, networkErrorPopup);
-    refs.remap(MenuAdImage, showingAdTxt);
+    refs.remap(MenuAdImage, showingAdTxt, gameInit);
 }
 
 void AdManager::awake() {
@@ -64,12 +56,10 @@ void AdManager::awake() {
     }
     instance = this;
     if (!object().parent()) object().engine().keepAcrossLoads(object());
-    for (auto* page : {&loadingPage, &exitPopUp, &MenuAd, &ratePopup, &sharePopup, &privacyPopup,
-                       &networkErrorPopup, &showingAdPopup})
+    for (auto* page : {&exitPopUp, &MenuAd, &ratePopup, &sharePopup, &networkErrorPopup, &showingAdPopup})
         show(*page, false);
+    gameInit = object().get<GameInit>();
     LoadAllConfigs();
-    if (PreferenceStore::global().getInt(firstTimeKey, 0) != 1) show(privacyPopup, true);
-    show(loadingPage, true);
 }
 
 void AdManager::start() {
@@ -81,20 +71,20 @@ void AdManager::onDestroy() {
 }
 
 void AdManager::LoadAllConfigs() {
-    configInstances.LoadAllConfigs(configsFolder.empty() ? ServiceSettings::configsFolder() : configsFolder);
-    adManagerConfig = GetConfig<AdManagerConfig>();
-    menuAdUrlConfig = GetConfig<MenuAdUrlConfig>();
+    // The start-up script's registry is the one the chain fills and the prompts read.
+    ConfigRegistry& registry = gameInit ? gameInit.get()->registry() : configInstances;
+    if (!gameInit && !configsFolder.empty()) configInstances.LoadAllConfigs(configsFolder);
     // Every reader expects both records; without a built-in one the services run on empty values.
-    if (!adManagerConfig) {
+    if (!registry.GetConfig<AdManagerConfig>()) {
         Log::error("[AdManager] no built-in AdManagerConfig; using empty values");
-        configInstances.add(std::make_unique<AdManagerConfig>());
-        adManagerConfig = GetConfig<AdManagerConfig>();
+        registry.add(std::make_unique<AdManagerConfig>());
     }
-    if (!menuAdUrlConfig) {
+    if (!registry.GetConfig<MenuAdUrlConfig>()) {
         Log::error("[AdManager] no built-in MenuAdUrlConfig; using empty values");
-        configInstances.add(std::make_unique<MenuAdUrlConfig>());
-        menuAdUrlConfig = GetConfig<MenuAdUrlConfig>();
+        registry.add(std::make_unique<MenuAdUrlConfig>());
     }
+    adManagerConfig = registry.GetConfig<AdManagerConfig>();
+    menuAdUrlConfig = registry.GetConfig<MenuAdUrlConfig>();
 }
 
 const Data& AdManager::data() const {
@@ -103,7 +93,7 @@ const Data& AdManager::data() const {
 }
 
 bool AdManager::internetReachable() {
-    return Web::current().reachable();
+    return Utils::InternetRechability();
 }
 
 bool AdManager::menuPageIsUp() {
@@ -132,71 +122,27 @@ const char* AdManager::pageName(myPage page) {
 
 // ---- the start-up chain ----
 
-void AdManager::Initialize() {
+void AdManager::Initialize(std::function<void()> finished) {
     if (initializeStarted_) {
-        Log::warning("[AdManager] Initialize called again; the start-up chain runs once");
+        Log::warning("[AdManager] Initialize called again; the ads start once");
         return;
     }
     initializeStarted_ = true;
+    finished_ = std::move(finished);
     if (!data().isMenuAdActive) {
-        checkForUpdate();
+        AfterInitialize();
         return;
     }
     const std::string url = menuAdUrlConfig ? menuAdUrlConfig->UrlData.MenuAdImageurl : std::string();
-    if (url.empty()) {
-        Log::error("[AdManager] no MenuAdImageurl: no request made");
-        canShowMenuAd = false;
-        Log::info("MenuAdImageurl Texture not downloaded");
-        checkForUpdate();
-        return;
-    }
-    Web::current().get(*this, {.url = url}, [this](WebResult r) {
-        if (!r.ok()) {
-            Log::info("Download failed: " + r.message);
-            canShowMenuAd = false;
-            Log::info("MenuAdImageurl Texture not downloaded");
-            checkForUpdate();
-            return;
-        }
-        std::vector<std::uint8_t> bytes(r.body.begin(), r.body.end());
-        object().engine().system<PictureDecoder>().decodeLater(
-            *this, std::move(bytes), [this](PictureResult p) {
-                // The interface cannot draw a downloaded picture yet: the menu ad shows its frame.
-                canShowMenuAd = p.ok();
-                if (!p.ok()) {
-                    Log::info("Failed to convert image data to texture.");
-                    Log::info("MenuAdImageurl Texture not downloaded");
-                }
-                checkForUpdate();
-            });
+    Utils::DownloadImageAsync(*this, url, [this](std::shared_ptr<const Picture> picture) {
+        // The interface cannot draw a downloaded picture yet: the menu ad shows its frame.
+        canShowMenuAd = picture != nullptr;
+        if (!canShowMenuAd) Log::info("MenuAdImageurl Texture not downloaded");
+        AfterInitialize();
     });
 }
 
-bool AdManager::versionBelow(const std::string& installed, float live) {
-    float value = 0.0f;
-    const char* first = installed.data();
-    const char* last = first + installed.size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) {
-        Log::warning("[AdManager] the installed version \"" + installed + "\" is not a number: no update");
-        return false;
-    }
-    return value < live;
-}
-
-bool AdManager::IsUpdateAvailable() const {
-    return adManagerConfig &&
-           versionBelow(Device::appVersion(), adManagerConfig->liveVersionData.liveVersion);
-}
-
-void AdManager::checkForUpdate() {
-    // The update prompt is not part of the game yet: the chain goes straight on.
-    if (IsUpdateAvailable()) Log::info("[AdManager] an update is available");
-    AfterInitialize();
-}
-
 void AdManager::AfterInitialize() {
-    OpenMenuScene();
     istimerShowAd = true;
     if (!adNetwork) {
         const Data& d = data();
@@ -209,21 +155,16 @@ void AdManager::AfterInitialize() {
     if (initialized_) return;
     initialized_ = true;
     OnInitialized.raise();
+    // The chain goes on (to the menu) once the ads have started.
+    if (auto finished = std::move(finished_)) finished();
 }
 
 void AdManager::OpenMenuScene() {
-    if (PreferenceStore::global().getInt(firstTimeKey, 0) != 1) return;
-    Engine& engine = object().engine();
-    if (engine.sceneIndex() != 0) {
-        Log::info("[AdManager] OpenMenuScene: the loading scene is no longer up; nothing to load");
-        return;
-    }
-    show(loadingPage, false);
-    engine.loadScene(menuBuildIndex);
+    if (gameInit) gameInit->OpenMenuScene();
 }
 
 void AdManager::ShowNetworkErrorPopup() {
-    show(networkErrorPopup, true);
+    if (gameInit) gameInit->ShowNetworkErrorPopup();
 }
 
 void AdManager::CloseAllPopUps() {

@@ -8,9 +8,12 @@
 // load; its countdown popup and menu ad are on its own canvas under that object, so they show over any
 // scene. Everything else reaches it through AdManager::instance and tests that it exists first.
 //
-// Start-up seam: GameInit calls Initialize() once the ads document has been applied (or given up on). The
-// chain runs once per manager: a second call is logged and ignored, so two wrappers are never made.
-// isInitialized() and OnInitialized tell when it has finished (the wrapper exists, the menu was asked for).
+// Start-up: GameInit, on the same object, runs the chain (documents, update check, menu) and owns the
+// configuration registry the prompts read; the manager takes its records from there. The chain's ads step
+// is Initialize(finished): the menu ad picture, then the wrapper and the ad network, then `finished`. It
+// runs once per manager: a second call is logged and ignored, so two wrappers are never made.
+// isInitialized() and OnInitialized tell when it has finished. Without a GameInit (a level started on its
+// own) the manager reads its own registry from `configsFolder`.
 //
 // The pacing gate: armed (istimerShowAd) -> countdown (3, 2, 1 at 0.5 s of real time each) -> cooling
 // (Timer: adToAdDelay seconds of game time, so a pause lengthens it) -> armed. The level-end counter
@@ -29,6 +32,7 @@
 
 namespace zeph {
 
+class GameInit;
 class Image;
 class Text;
 
@@ -54,7 +58,7 @@ public:
     ConfigRegistry configInstances;
     AdManagerConfig* adManagerConfig = nullptr;
     MenuAdUrlConfig* menuAdUrlConfig = nullptr;
-    std::string configsFolder; // where the built-in records are read from; empty: the game's assets
+    std::string configsFolder; // where the built-in records are read from when there is no GameInit
 
     float menuAdDelay = 1.2f; // real seconds from the menu page to the menu ad routine
     int adPauseTimer = 0;     // seconds of the cooling pause left
@@ -77,7 +81,9 @@ public:
     std::unique_ptr<AdNetworkScript> adNetwork; // made once, when the ads start
     bool canShowMenuAd = false;
 
-    // Raised once, when the start-up chain has finished (the wrapper exists and the menu was asked for).
+    Ref<GameInit> gameInit; // the start-up script on the same object, found on creation
+
+    // Raised once, when the ads have started (the wrapper exists).
     Notifier<> OnInitialized;
 
     AdManager();
@@ -94,21 +100,20 @@ public:
     void RunActions(myPage currentPage, int levelNo, Callback callback = {});
     // Shows a rewarded video; `callback` gets true once, when the reward is earned. Then loads the next one.
     void ShowRewardVideoWithCallback(Callback callback);
+    // Both go to the start-up script (which loads the menu only once "firstTime" is 1 and only from the
+    // loading scene); without one they do nothing.
     void ShowNetworkErrorPopup();
-    // Hides the loading page and loads the menu: only once "firstTime" is 1 and while the loading scene is
-    // the active one, so a late call never pulls the player out of the menu or a level.
     void OpenMenuScene();
     template <class T> T* GetConfig() const { return configInstances.GetConfig<T>(); }
     void DestroyBannerAd();
     void RequestRewardedAd();
 
     // ---- the start-up chain ----
-    // Menu ad picture, update check, then AfterInitialize. Runs once.
-    void Initialize();
+    // The menu ad picture, then AfterInitialize, then `finished`. Runs once.
+    void Initialize(std::function<void()> finished);
+    void Initialize() { Initialize({}); }
     bool isInitialized() const { return initialized_; }
-    // Whether the installed version is below the store's; a version that does not parse is no update.
-    bool IsUpdateAvailable() const;
-    static bool versionBelow(const std::string& installed, float live);
+    // The wrapper made and the ad network started, the pacing gate armed.
     void AfterInitialize();
 
     // ---- inside the manager ----
@@ -132,8 +137,8 @@ private:
     Routine Timer();
     Routine ShowMenuAd();
     void levelEnd(int levelNo, Callback callback);
-    void checkForUpdate();
 
+    std::function<void()> finished_; // the chain's continuation, until the ads have started
     bool initializeStarted_ = false;
     bool initialized_ = false;
 };

@@ -3,7 +3,6 @@
 #include "platform/core/Log.h"
 #include "services/AdManagerConfig.h"
 #include "services/MenuAdUrlConfig.h"
-#include "services/ServiceSettings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,10 +15,6 @@ std::unique_ptr<BaseConfig> ConfigRegistry::makeConfig(std::string_view classNam
     if (className == AdManagerConfig::configName) return std::make_unique<AdManagerConfig>();
     if (className == MenuAdUrlConfig::configName) return std::make_unique<MenuAdUrlConfig>();
     return nullptr;
-}
-
-std::string ConfigRegistry::defaultFolder() {
-    return ServiceSettings::configsFolder();
 }
 
 bool ConfigRegistry::add(std::unique_ptr<BaseConfig> config) {

@@ -21,9 +21,6 @@ public:
     // cannot be read, names no known class or holds an unusable record is logged and skipped; so is a
     // second record of a class already registered. Returns the number of records added.
     int LoadAllConfigs(const std::string& folder);
-    // The built-in records of assets/configs/ under the game's assets folder.
-    static std::string defaultFolder();
-
     // Registers `config` under its exact class unless that class has one already; false then.
     bool add(std::unique_ptr<BaseConfig> config);
 

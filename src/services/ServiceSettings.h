@@ -7,19 +7,31 @@
 namespace zeph {
 
 struct ServiceSettings {
-    // The assets folder the game loaded its data from; the built-in records are in its configs/.
-    static inline std::string assetsDir;
     // The ads document (`adsDataPath`) and the cross-promotion document (`menuAdDataPath`); empty means the
-    // built-in copies below.
+    // built-in copies.
     static inline std::string adsDataPath;
     static inline std::string menuAdDataPath;
 
-    static std::string configsFolder();         // <assets>/configs
-    static std::string defaultAdsDataPath();    // file://<assets>/remote/ads.json
-    static std::string defaultMenuAdDataPath(); // file://<assets>/remote/promotion.json
+    // This game's page in the store.
+    static inline std::string gameLink = "https://store.example.com/app/zephrallo";
+    // The privacy-policy and terms-of-use documents of each studio account, by Account value.
+    struct StudioDocuments {
+        std::string privacyPolicy;
+        std::string termsOfUse;
+    };
+    static inline StudioDocuments studioDocuments[3] = {
+        {"https://quorvane.example.com/privacy-policy", "https://quorvane.example.com/terms-of-use"},
+        {"https://tessamor.example.com/privacy-policy", "https://tessamor.example.com/terms-of-use"},
+        {"https://ombrith.example.com/privacy-policy", "https://ombrith.example.com/terms-of-use"},
+    };
+
+    // Under the assets folder the game loaded its data from:
+    static std::string configsFolder(const std::string& assetsDir);         // <assets>/configs
+    static std::string defaultAdsDataPath(const std::string& assetsDir);    // file://<assets>/remote/ads.json
+    static std::string defaultMenuAdDataPath(const std::string& assetsDir); // .../remote/promotion.json
     // The address in use: the one set, else the default.
-    static std::string ads();
-    static std::string menuAd();
+    static std::string ads(const std::string& assetsDir);
+    static std::string menuAd(const std::string& assetsDir);
 };
 
 } // namespace zeph

@@ -128,21 +128,22 @@ protected:
     Engine engine;
 };
 
-TEST_F(LoadingScene, ComesFirstAndGoesOnToTheMenuByItself) {
+TEST_F(LoadingScene, ComesFirstAndGoesOnToTheMenuOnceThePrivacyNoticeIsAccepted) {
     EXPECT_EQ(engine.sceneIndex(), 0);
     EXPECT_EQ(engine.sceneName(), "loading");
-    engine.runFor(0.8f);
+    engine.runFor(1.5f);
     EXPECT_EQ(engine.sceneName(), "loading");
-    engine.runFor(0.4f);
+    SceneObject* accept = engine.find("ServicesCanvas/PrivacyPopup/Card/AcceptButton");
+    ASSERT_TRUE(accept && accept->activeInHierarchy());
+    accept->get<Button>()->press();
+    engine.runFrames(2);
     EXPECT_EQ(engine.sceneName(), "MainMenu");
     EXPECT_EQ(engine.sceneIndex(), 1);
     EXPECT_TRUE(engine.find("MenuCanvas/MenuPage"));
 }
 
 TEST_F(LoadingScene, TheTextCyclesWithItsLastStepHeldTwiceAsLong) {
-    auto* init = engine.findFirst<GameInit>();
-    ASSERT_TRUE(init);
-    init->menuDelay = 100.0f; // stay on the loading scene
+    // The privacy notice holds the loading scene on a first launch.
     // The middle of each 0.2 s step of the 1 s cycle, twice round.
     const char* expected[] = {"Loading", "Loading.", "Loading..", "Loading...", "Loading..."};
     engine.runFrames(1);
@@ -157,9 +158,6 @@ TEST_F(LoadingScene, TheTextCyclesWithItsLastStepHeldTwiceAsLong) {
 }
 
 TEST_F(LoadingScene, TheSpinnerTurnsBackwardsAboutZ) {
-    auto* init = engine.findFirst<GameInit>();
-    ASSERT_TRUE(init);
-    init->menuDelay = 100.0f;
     SceneObject* spinner = engine.find("LoadingCanvas/LoadingPanel/Spinner");
     ASSERT_TRUE(spinner);
     engine.runFrames(1);

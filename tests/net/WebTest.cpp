@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "storage/TempDir.h"
+#include "net/LoopbackServers.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -24,49 +25,27 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A listening socket on the loopback address that never accepts nor answers: connecting succeeds (the
-// kernel completes the handshake), and then nothing comes.
-class SilentServer {
-public:
-    explicit SilentServer(int backlog = 8) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd_, backlog);
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer() { close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// A port on the loopback address that nothing listens on.
-int closedPort() {
-    SilentServer s;
-    return s.port();
-}
+using test::closedPort;
+using test::SilentServer;
 
 // The test server: fixed answers and the faults a real server shows.
 class TestServer {
 public:
-    TestServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    TestServer() : http_(routes) {}
+    std::string url(const std::string& path) const { return http_.url(path); }
+
+private:
+    static void routes(httplib::Server& s) {
+        s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("{\"data\":1}", "application/json");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-        server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        s.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        s.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(10u * 1024u * 1024u, 'x'), "text/plain");
         });
         // The same without a declared length: only the body's own size can stop it.
-        server_.Get("/large-chunked", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/large-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
                 if (offset >= 10u * 1024u * 1024u) {
                     sink.done();
@@ -77,41 +56,23 @@ public:
             });
         });
         // Promises 1000 bytes, sends 10 and hangs up.
-        server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "text/plain",
                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
                                          sink.write("0123456789", 10);
                                          return false;
                                      });
         });
-        server_.Get("/to-ok",
+        s.Get("/to-ok",
                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
-        server_.Get("/loop",
+        s.Get("/loop",
                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        // One request a connection: a kept-alive connection would hold the server thread, and its stop, for
-        // seconds.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // Connections wait in the bound socket's backlog until the server runs, but stop() needs it running.
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TestServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    test::LoopbackHttpServer http_;
 };
 
 class WebTest : public ::testing::Test {

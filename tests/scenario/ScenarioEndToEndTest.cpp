@@ -2,6 +2,8 @@
 // scripts with their own options (the demo level, or a level started as the menu starts it).
 #include "GameProcess.h"
 
+#include "net/LoopbackServers.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,15 +35,35 @@ fs::path scriptsFolder() {
 }
 
 // The command-line flags a shipped script is played with: its "# options:" line (none without one).
-std::vector<std::string> scriptOptions(const fs::path& script) {
+// The served documents for the scripts that start the game over the network: the built-in copies, from a
+// server on the loopback address that the options name as @SERVER@.
+class DocumentServer {
+public:
+    DocumentServer()
+        : http_([](httplib::Server& s) {
+              for (const char* name : {"ads.json", "promotion.json"})
+                  s.Get(std::string("/") + name, [name](const httplib::Request&, httplib::Response& res) {
+                      std::ifstream in(fs::path(ZEPHRALLO_SOURCE_DIR) / "assets/remote" / name);
+                      res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/json");
+                  });
+          }) {}
+    std::string address() const { return http_.url(""); }
+
+private:
+    zeph::test::LoopbackHttpServer http_;
+};
+
+std::vector<std::string> scriptOptions(const fs::path& script, const std::string& server = {}) {
     std::ifstream in(script);
     const std::string marker = "# options:";
     std::vector<std::string> options;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind(marker, 0) != 0) continue;
         std::istringstream words(line.substr(marker.size()));
-        for (std::string w; words >> w;)
+        for (std::string w; words >> w;) {
+            if (auto at = w.find("@SERVER@"); at != std::string::npos) w.replace(at, 8, server);
             options.push_back(w);
+        }
     }
     return options;
 }
@@ -84,12 +106,13 @@ protected:
     }
     // A shipped script with its own options and a data folder of its own, as a first-time player has.
     GameRun playShipped(const fs::path& path) {
-        std::vector<std::string> args = scriptOptions(path);
+        std::vector<std::string> args = scriptOptions(path, documents_.address());
         args.insert(args.end(), {"--script", path.string()});
         return launch(args, dir_ / ("data-" + path.stem().string()));
     }
 
     fs::path dir_;
+    DocumentServer documents_;
 };
 
 TEST_F(ScenarioEndToEnd, TheDemoLevelStartsWithFiveTargets) {
@@ -427,6 +450,11 @@ const Shipped shippedScripts[] = {
     // across scene loads: the menu, a level, the next level, the menu again
     {"menu_level01_next_level02_home", "menu, level 1 won, NEXT plays level 2, home to a running menu",
      "outcome playing, coins 100, currentlevel 2"},
+    // start-up: the privacy notice, the documents and the network-error prompt
+    {"launch_privacy_accept_menu", "a first launch held by the privacy notice until Accept, then the menu",
+     "outcome playing, coins 0, currentlevel 1"},
+    {"launch_offline_retry_menu", "offline with served documents: the network-error prompt, Retry once back",
+     "outcome playing, coins 0, currentlevel 1"},
 };
 
 void PrintTo(const Shipped& s, std::ostream* os) {

@@ -3,7 +3,6 @@
 
 #include "menu/Menu.h"
 #include "platform/ads/BannerView.h"
-#include "platform/storage/PreferenceStore.h"
 
 using namespace zeph;
 using namespace zeph::testing;
@@ -35,9 +34,11 @@ TEST_F(AdManagerTest, CreationTakesTheBuiltInRecordsAndPublishesItself) {
 }
 
 TEST_F(AdManagerTest, TheChainMakesOneWrapperAndStartsTheNetworkWhateverCallsItTwice) {
-    int finished = 0;
+    int finished = 0, chainWentOn = 0;
     manager->OnInitialized.subscribe([&] { ++finished; });
-    initialize();
+    data().isMenuAdActive = false;
+    manager->Initialize([&] { ++chainWentOn; });
+    run(0.3f);
     const AdNetworkScript* wrapper = manager->adNetwork.get();
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->interstitialAdId, AdSettings::testInterstitialId);
@@ -48,10 +49,11 @@ TEST_F(AdManagerTest, TheChainMakesOneWrapperAndStartsTheNetworkWhateverCallsItT
     EXPECT_EQ(Log::count("Adapter: MediationAdapter not ready."), 1);
     EXPECT_EQ(manager->adPauseTimer, data().adToAdDelay);
 
-    manager->Initialize();
+    manager->Initialize([&] { ++chainWentOn; }); // a second start (a double Retry, a late answer)
     run(0.3f);
     EXPECT_EQ(manager->adNetwork.get(), wrapper);
     EXPECT_EQ(finished, 1);
+    EXPECT_EQ(chainWentOn, 1) << "the chain goes on once";
     EXPECT_TRUE(manager->isInitialized());
     EXPECT_EQ(Log::count("Adapter: TestAdapter is initialized."), 1) << "the network started once";
 }
@@ -63,43 +65,6 @@ TEST_F(AdManagerTest, BeforeTheWrapperExistsThePagesDoNothingThatNeedsIt) {
     run(1.0f);
     EXPECT_EQ(network.pendingLoads(), 0u);
     EXPECT_FALSE(bannerShown());
-}
-
-TEST_F(AdManagerTest, TheInstalledVersionIsReadAsANumberOrNotAtAll) {
-    const struct {
-        const char* installed;
-        float live;
-        bool update;
-    } cases[] = {
-        {"1.0", 1.1f, true},      {"1.10", 1.2f, true}, {"1.0", 1.0f, false}, {"2.0", 1.5f, false},
-        {"1.0beta", 5.0f, false}, {"", 5.0f, false},    {"one", 5.0f, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.installed);
-        EXPECT_EQ(AdManager::versionBelow(c.installed, c.live), c.update);
-    }
-}
-
-TEST_F(AdManagerTest, TheMenuScenePageLoadsOnlyFromTheLoadingSceneOnceThePrivacyIsAccepted) {
-    int built = 0;
-    engine.setBuildList({{"loading", [](Engine&) {}}, {"MainMenu", [&](Engine&) { ++built; }}});
-    engine.loadScene(0);
-    frame();
-    PreferenceStore::global().setInt("firstTime", 0);
-    manager->OpenMenuScene();
-    frame();
-    EXPECT_EQ(built, 0) << "the privacy notice is not accepted yet";
-
-    PreferenceStore::global().setInt("firstTime", 1);
-    manager->OpenMenuScene();
-    manager->OpenMenuScene(); // the chain's call after the popup's, in the same frame
-    frame();
-    EXPECT_EQ(built, 1);
-    manager->OpenMenuScene(); // a late chain, in the menu
-    frame();
-    EXPECT_EQ(built, 1);
-    EXPECT_EQ(engine.sceneIndex(), 1);
-    EXPECT_EQ(AdManager::instance, manager) << "kept across the loads";
 }
 
 // The banner switch is read inverted: false allows banners.

@@ -1,0 +1,85 @@
+#include "services/ExitPage.h"
+
+#include "platform/core/RefList.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "services/AdManagerConfig.h"
+#include "services/MenuAdUrlConfig.h"
+#include "services/Utils.h"
+
+namespace zeph {
+
+std::string developerPageOf(const AdManagerConfig& config) {
+    switch (config.data.account) {
+    case Account::quorvane: return config.data.quorvaneDeveloperPageUrl;
+    case Account::tessamor: return config.data.tessamorDeveloperPageUrl;
+    case Account::ombrith: return config.data.ombrithDeveloperPageUrl;
+    }
+    return {};
+}
+
+void ExitPage::onEnable() {
+    Engine& e = object().engine();
+    shownScale_ = e.timeScale();
+    e.setTimeScale(0.0f);
+    auto wire = [this](Ref<Button>& button, void (ExitPage::*handler)()) {
+        if (Button* b = button.get()) {
+            b->onClick.removeAllListeners();
+            b->onClick.addListener([ref = Ref<ExitPage>(this), handler] {
+                if (ExitPage* p = ref.get()) (p->*handler)();
+            });
+        }
+    };
+    wire(yesButton, &ExitPage::Yes);
+    wire(noButton, &ExitPage::No);
+    wire(moreGamesButton, &ExitPage::MoreGames);
+    wire(exitGameLink, &ExitPage::OpenPictureLink);
+    GetExitAdImage();
+}
+
+void ExitPage::onDisable() {
+    object().engine().setTimeScale(shownScale_);
+    for (Ref<Button>* b : {&yesButton, &noButton, &moreGamesButton, &exitGameLink})
+        if (Button* button = b->get()) button->onClick.removeAllListeners();
+}
+
+void ExitPage::GetExitAdImage() {
+    if (picture_ || fetching_ || !menuAdUrlConfig) return;
+    fetching_ = true;
+    Utils::DownloadImageAsync(*this, menuAdUrlConfig->UrlData.ExitAdImgUrl,
+                              [this](std::shared_ptr<const Picture> picture) {
+                                  fetching_ = false;
+                                  if (!picture) {
+                                      Log::info("ExitAdImgUrl Texture not downloaded");
+                                      return;
+                                  }
+                                  picture_ = std::move(picture);
+                              });
+}
+
+void ExitPage::Yes() {
+    object().engine().requestQuit();
+    // The button event "ExitYes_ExitPage" goes to analytics, after the quit request, once that exists.
+}
+
+void ExitPage::No() {
+    object().setActive(false);
+}
+
+void ExitPage::MoreGames() {
+    if (!admanagerConfig) return;
+    const std::string page = developerPageOf(*admanagerConfig);
+    if (!page.empty()) Device::openAddress(page);
+}
+
+void ExitPage::OpenPictureLink() {
+    if (menuAdUrlConfig) Device::openAddress(menuAdUrlConfig->UrlData.ExitAdImgLink);
+}
+
+void ExitPage::references(RefList& refs) {
+    refs.remap(yesButton, noButton, moreGamesButton, exitGameLink, ExitAdImage);
+}
+
+} // namespace zeph

@@ -1,0 +1,57 @@
+#include "services/PrivacyPolicy.h"
+
+#include "menu/GameInit.h"
+#include "platform/core/RefList.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Button.h"
+#include "services/AdManagerConfig.h"
+#include "services/ServiceSettings.h"
+
+namespace zeph {
+
+void PrivacyPolicy::awake() {
+    if (!adManagerConfig)
+        if (GameInit* g = gameInit.get()) adManagerConfig = g->registry().GetConfig<AdManagerConfig>();
+    auto wire = [this](Ref<Button>& button, void (PrivacyPolicy::*handler)()) {
+        Button* b = button.get();
+        if (!b) return;
+        b->onClick.removeAllListeners();
+        b->onClick.addListener([ref = Ref<PrivacyPolicy>(this), handler] {
+            if (PrivacyPolicy* p = ref.get()) (p->*handler)();
+        });
+    };
+    wire(acceptButton, &PrivacyPolicy::AcceptButtonClick);
+    wire(termsOfServiceButton, &PrivacyPolicy::TermsOfUseClick);
+    wire(privacyButton, &PrivacyPolicy::PrivacyPolicyClick);
+}
+
+void PrivacyPolicy::AcceptButtonClick() {
+    firstTime = 1;
+    if (GameInit* g = gameInit.get()) g->OpenMenuScene();
+    object().setActive(false);
+    // The button-click event "AcceptButtonClick _AppStart" goes to analytics once that exists.
+    Log::info("[PrivacyPolicy] accepted");
+}
+
+void PrivacyPolicy::PrivacyPolicyClick() {
+    openDocument(true);
+}
+
+void PrivacyPolicy::TermsOfUseClick() {
+    openDocument(false);
+}
+
+void PrivacyPolicy::openDocument(bool privacy) {
+    if (!adManagerConfig) return;
+    const int account = static_cast<int>(adManagerConfig->data.account);
+    if (account < 0 || account > 2) return;
+    const auto& docs = ServiceSettings::studioDocuments[account];
+    Device::openAddress(privacy ? docs.privacyPolicy : docs.termsOfUse);
+}
+
+void PrivacyPolicy::references(RefList& refs) {
+    refs.remap(acceptButton, termsOfServiceButton, privacyButton, gameInit);
+}
+
+} // namespace zeph

@@ -1,0 +1,47 @@
+#include "services/SharePopUp.h"
+
+#include "platform/core/RefList.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Text.h"
+#include "services/AdManagerConfig.h"
+#include "services/RatePopUp.h"
+
+namespace zeph {
+
+SharePopUp::SharePopUp() {
+    bind("CloseMe", &SharePopUp::CloseMe);
+}
+
+void SharePopUp::onEnable() {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (Text* t = shareDescription.get()) t->text = (config ? config->shareData.description : "") + " ";
+    }
+    growPopup(Bg.get(), popup.get());
+}
+
+void SharePopUp::ShareYes() {
+    if (share) share();
+    CloseMe();
+    // The button event "shareYes_SharePopUp" goes to analytics once that exists.
+}
+
+void SharePopUp::ShareClose() {
+    shrinkPopup(*this, popup.get(), "CloseMe");
+}
+
+void SharePopUp::CloseMe() {
+    cancelCalls("CloseMe");
+    object().setActive(false);
+    if (SceneObject* p = popup.get()) {
+        Tween::cancel(*p);
+        p->transform().setLocalScale(Vec3(1.0f));
+    }
+    if (onCloseRateCallback) onCloseRateCallback();
+}
+
+void SharePopUp::references(RefList& refs) {
+    refs.remap(Bg, popup, shareDescription);
+}
+
+} // namespace zeph
