@@ -16,13 +16,54 @@ std::string paidLine(const char* kind, const AdValue& v) {
     return std::string(kind) + " ad paid " + std::to_string(v.valueMicros) + " " + v.currencyCode + ".";
 }
 
-// The events every full-screen ad logs; `kind` is "Interstitial" or "Rewarded".
-void logEvents(FullScreenAd& ad, const char* kind) {
-    const std::string k = kind;
-    ad.onAdPaid = [kind](const AdValue& v) { Log::info(paidLine(kind, v)); };
+// What tells the two full-screen formats apart in the log.
+struct Texts {
+    const char* kind;       // "Interstitial", "Rewarded"
+    const char* loading;    // "Loading the interstitial ad."
+    const char* loadFailed; // "interstitial ad failed to load an ad with error : "
+};
+const Texts interstitialTexts{"Interstitial", "Loading the interstitial ad.",
+                              "interstitial ad failed to load an ad with error : "};
+const Texts rewardedTexts{"Rewarded", "Loading the rewarded ad.",
+                          "Rewarded ad failed to load an ad with error : "};
+
+// The events every held full-screen ad logs; a show replaces the close and open-failure handlers with its
+// own.
+void logEvents(FullScreenAd& ad, const Texts& t) {
+    const std::string k = t.kind;
+    ad.onAdPaid = [kind = t.kind](const AdValue& v) { Log::info(paidLine(kind, v)); };
     ad.onAdImpressionRecorded = [k] { Log::info(k + " ad recorded an impression."); };
     ad.onAdClicked = [k] { Log::info(k + " ad was clicked."); };
     ad.onAdFullScreenContentOpened = [k] { Log::info(k + " ad full screen content opened."); };
+    ad.onAdFullScreenContentClosed = [k] { Log::info(k + " ad full screen content closed."); };
+    ad.onAdFullScreenContentFailed = [k](const AdError& e) {
+        Log::info(k + " ad failed to open full screen content with error : " + e.describe());
+    };
+}
+
+// Replaces `held` with a freshly requested ad of class T. Releasing an ad that is on the screen is safe:
+// the network keeps it, and its events (a reward too) still reach the show that made it.
+template <class T>
+void loadInto(const Trackable& owner, std::shared_ptr<T>& held, const std::string& adUnitId, const Texts& t,
+              std::weak_ptr<char> alive) {
+    if (held) {
+        held->destroy();
+        held.reset();
+    }
+    Log::info(t.loading);
+    T::load(owner, adUnitId,
+            [&held, &t, alive = std::move(alive)](std::shared_ptr<T> ad, std::optional<AdError> error) {
+                if (alive.expired()) return;
+                if (!ad || error) {
+                    Log::info(t.loadFailed + (error ? error->describe() : std::string("no ad")));
+                    return;
+                }
+                Log::info(std::string(t.kind) +
+                          " ad loaded with response : " + ad->responseInfo().describe());
+                if (held) held->destroy();
+                logEvents(*ad, t);
+                held = std::move(ad);
+            });
 }
 
 } // namespace
@@ -57,33 +98,7 @@ void AdNetworkScript::InitializeAds() {
 // ---- interstitial ----
 
 void AdNetworkScript::LoadInterstitialAd() {
-    if (_interstitialAd) {
-        _interstitialAd->destroy();
-        _interstitialAd.reset();
-    }
-    Log::info("Loading the interstitial ad.");
-    InterstitialAd::load(owner_, interstitialAdId,
-                         [this, alive = std::weak_ptr<char>(life_)](std::shared_ptr<InterstitialAd> ad,
-                                                                    std::optional<AdError> error) {
-                             if (alive.expired()) return;
-                             if (!ad || error) {
-                                 Log::info("interstitial ad failed to load an ad with error : " +
-                                           (error ? error->describe() : std::string("no ad")));
-                                 return;
-                             }
-                             holdInterstitial(std::move(ad));
-                         });
-}
-
-void AdNetworkScript::holdInterstitial(std::shared_ptr<InterstitialAd> ad) {
-    Log::info("Interstitial ad loaded with response : " + ad->responseInfo().describe());
-    if (_interstitialAd) _interstitialAd->destroy();
-    logEvents(*ad, "Interstitial");
-    ad->onAdFullScreenContentClosed = [] { Log::info("Interstitial ad full screen content closed."); };
-    ad->onAdFullScreenContentFailed = [](const AdError& e) {
-        Log::info("Interstitial ad failed to open full screen content with error : " + e.describe());
-    };
-    _interstitialAd = std::move(ad);
+    loadInto(owner_, _interstitialAd, interstitialAdId, interstitialTexts, life_);
 }
 
 void AdNetworkScript::ShowInterstitialAd(Completion onComplete) {
@@ -113,35 +128,7 @@ void AdNetworkScript::ShowInterstitialAd(Completion onComplete) {
 // ---- rewarded ----
 
 void AdNetworkScript::LoadRewardedAd() {
-    // Releasing an ad that is on the screen is safe: the network keeps it, and its reward still reaches the
-    // show's completion.
-    if (_rewardedAd) {
-        _rewardedAd->destroy();
-        _rewardedAd.reset();
-    }
-    Log::info("Loading the rewarded ad.");
-    RewardedAd::load(owner_, rewardedAdId,
-                     [this, alive = std::weak_ptr<char>(life_)](std::shared_ptr<RewardedAd> ad,
-                                                                std::optional<AdError> error) {
-                         if (alive.expired()) return;
-                         if (!ad || error) {
-                             Log::info("Rewarded ad failed to load an ad with error : " +
-                                       (error ? error->describe() : std::string("no ad")));
-                             return;
-                         }
-                         holdRewarded(std::move(ad));
-                     });
-}
-
-void AdNetworkScript::holdRewarded(std::shared_ptr<RewardedAd> ad) {
-    Log::info("Rewarded ad loaded with response : " + ad->responseInfo().describe());
-    if (_rewardedAd) _rewardedAd->destroy();
-    logEvents(*ad, "Rewarded");
-    ad->onAdFullScreenContentClosed = [] { Log::info("Rewarded ad full screen content closed."); };
-    ad->onAdFullScreenContentFailed = [](const AdError& e) {
-        Log::info("Rewarded ad failed to open full screen content with error : " + e.describe());
-    };
-    _rewardedAd = std::move(ad);
+    loadInto(owner_, _rewardedAd, rewardedAdId, rewardedTexts, life_);
 }
 
 void AdNetworkScript::ShowRewardedAd(Completion onComplete) {

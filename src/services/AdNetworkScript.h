@@ -79,9 +79,6 @@ public:
     std::string bannerAdId;
 
 private:
-    void holdInterstitial(std::shared_ptr<InterstitialAd> ad);
-    void holdRewarded(std::shared_ptr<RewardedAd> ad);
-
     const Trackable& owner_;
     std::shared_ptr<InterstitialAd> _interstitialAd;
     std::shared_ptr<RewardedAd> _rewardedAd;
