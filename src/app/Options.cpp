@@ -78,8 +78,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
                        "rate 0..1, load delay in seconds, the step that fails; any may be left out)");
     app.add_flag("--offline", o.offline,
                  "play as with no network: web requests fail, built-in files are read");
-    app.add_option("--config-url", o.configUrl,
-                   "address of the ads document for this run (http, https or file; default: the built-in copy)");
+    app.add_option(
+        "--config-url", o.configUrl,
+        "address of the ads document for this run (http, https or file; default: the built-in copy)");
     app.add_option("--promo-url", o.promoUrl,
                    "address of the promotion document for this run (default: the built-in copy)");
     app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")

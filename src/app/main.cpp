@@ -1,4 +1,3 @@
-#include "services/ServiceSettings.h"
 #include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
 #include "app/DesktopRunner.h"
@@ -9,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "scenes/LevelData.h"
 #include "scenes/ThemeTerrain.h"
+#include "services/ServiceSettings.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "menu/GameInit.h"
 
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "services/AdManagerConfig.h"
 #include "services/LiveVersionControllerPopup.h"

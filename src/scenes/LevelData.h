@@ -140,9 +140,9 @@ struct GunData {
     int damage = 50;      // body-shot damage
     int price = 0;        // coins in the shop
     // What the shop shows of it (all optional).
-    int magazine = 0; // rounds
-    int accuracy = 0; // percent
-    int fireRate = 0; // rounds a minute
+    int magazine = 0;  // rounds
+    int accuracy = 0;  // percent
+    int fireRate = 0;  // rounds a minute
     float zoom = 0.0f; // the scope's magnification
 };
 
@@ -202,7 +202,7 @@ struct GameCatalog {
     std::vector<ThemeData> themes;
     std::vector<int> LevelRewardvalues;
     std::map<int, LevelData> levels; // by level number
-    std::string assetsDir;           // the folder the data was read from (the built-in configuration is in it)
+    std::string assetsDir; // the folder the data was read from (the built-in configuration is in it)
 
     const AnimalKindData* animal(const std::string& name) const;
     const ThemeData* theme(const std::string& name) const;

@@ -2,8 +2,8 @@
 // The loading scene and the menu scene "MainMenu", laid out for the 1280x720 canvas. Every control has a
 // stable object name that scenarios tap or read (paths from the canvas):
 //
-// loading scene     LoadingCanvas/LoadingPanel (Spinner, LoadingText); Services (GameInit) and ServicesCanvas (ServicesScene.h)
-// MainMenu          MenuCanvas/...
+// loading scene     LoadingCanvas/LoadingPanel (Spinner, LoadingText); Services (GameInit) and ServicesCanvas
+// (ServicesScene.h) MainMenu          MenuCanvas/...
 //   main page       MenuPage: PlayButton, ShopButton, SettingsButton, RateButton, ShareButton,
 //                   MoreGamesButton, CoinsPanel/TotalCoinsText
 //   level selection LevelSelectionPage: LevelStrip/Level1..LevelN (each with Badge/LevelNumberText,

@@ -37,14 +37,17 @@ public:
     SceneObject& cover(const std::string& name, SceneObject& canvas, Vec2 size, SceneObject** card) {
         SceneObject& c = panel(name, canvas, P::fill(), true, "Cover", true);
         c.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.7f};
-        SceneObject& k = panel(name == "RatePopup" ? "RatePanel" : name == "SharePopup" ? "SharePanel" : "Card",
+        SceneObject& k = panel(name == "RatePopup"    ? "RatePanel"
+                               : name == "SharePopup" ? "SharePanel"
+                                                      : "Card",
                                c, P::anchored(Vec2(0.5f), Vec2(0.0f), size), true);
         k.get<Image>()->color = {0.1f, 0.12f, 0.15f, 0.98f};
         *card = &k;
         return c;
     }
-    Button& labelled(const std::string& name, SceneObject& parent, Vec2 at, Vec2 size, const std::string& label,
-                     const glm::vec4& colour = buttonColour, std::function<void()> onClick = {}) {
+    Button& labelled(const std::string& name, SceneObject& parent, Vec2 at, Vec2 size,
+                     const std::string& label, const glm::vec4& colour = buttonColour,
+                     std::function<void()> onClick = {}) {
         SceneObject& b = button(name, parent, P::anchored(Vec2(0.5f), at, size), std::move(onClick));
         Image* look = b.get<Image>();
         look->sprite = "MenuButton";
@@ -74,38 +77,57 @@ void privacy(PromptLayout& l, SceneObject& canvas, GameInit& init) {
            26);
     p.privacyButton = &l.labelled("PrivacyPolicyButton", *card, {-200.0f, -70.0f}, {340.0f, 70.0f},
                                   "PRIVACY POLICY", quietColour);
-    p.termsOfServiceButton =
-        &l.labelled("TermsOfUseButton", *card, {200.0f, -70.0f}, {340.0f, 70.0f}, "TERMS OF USE", quietColour);
+    p.termsOfServiceButton = &l.labelled("TermsOfUseButton", *card, {200.0f, -70.0f}, {340.0f, 70.0f},
+                                         "TERMS OF USE", quietColour);
     p.acceptButton = &l.labelled("AcceptButton", *card, {0.0f, -170.0f}, {360.0f, 80.0f}, "ACCEPT");
     init.privacyPopup = &cover;
     cover.setActive(false);
 }
 
-void networkError(PromptLayout& l, SceneObject& canvas, GameInit& init) {
+// A card with a title, a line of text and two buttons side by side, the first the main one.
+struct TwoButtonCard {
+    SceneObject* cover = nullptr;
+    Text* text = nullptr;
+    Button* first = nullptr;
+    Button* second = nullptr;
+};
+
+TwoButtonCard twoButtonCard(PromptLayout& l, SceneObject& canvas, const std::string& name,
+                            const std::string& title, const std::string& textName, const std::string& text,
+                            std::pair<const char*, const char*> first,
+                            std::pair<const char*, const char*> second) {
     SceneObject* card = nullptr;
-    SceneObject& cover = l.cover("NetworkErrorPopup", canvas, {760.0f, 360.0f}, &card);
-    auto& p = cover.add<NetworkErrorPopup>();
+    TwoButtonCard c;
+    c.cover = &l.cover(name, canvas, {760.0f, 360.0f}, &card);
+    l.line(name + "Title", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, title, 44);
+    c.text = &l.line(textName, *card, {0.0f, 30.0f}, {700.0f, 80.0f}, text, 28);
+    c.first = &l.labelled(first.first, *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, first.second);
+    c.second =
+        &l.labelled(second.first, *card, {160.0f, -110.0f}, {280.0f, 80.0f}, second.second, quietColour);
+    return c;
+}
+
+void networkError(PromptLayout& l, SceneObject& canvas, GameInit& init) {
+    TwoButtonCard c = twoButtonCard(l, canvas, "NetworkErrorPopup", "No connection", "NetworkErrorText",
+                                    "Check your internet connection and try again.", {"RetryButton", "RETRY"},
+                                    {"ExitButton", "EXIT"});
+    auto& p = c.cover->add<NetworkErrorPopup>();
     p.gameInit = &init;
-    l.line("NetworkErrorTitle", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, "No connection", 44);
-    l.line("NetworkErrorText", *card, {0.0f, 30.0f}, {700.0f, 80.0f},
-           "Check your internet connection and try again.", 28);
-    p.retryButton = &l.labelled("RetryButton", *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, "RETRY");
-    p.exitButton = &l.labelled("ExitButton", *card, {160.0f, -110.0f}, {280.0f, 80.0f}, "EXIT", quietColour);
+    p.retryButton = c.first;
+    p.exitButton = c.second;
     init.networkErrorPopup = &p;
-    cover.setActive(false);
+    c.cover->setActive(false);
 }
 
 void liveVersion(PromptLayout& l, SceneObject& canvas, GameInit& init) {
-    SceneObject* card = nullptr;
-    SceneObject& cover = l.cover("LiveVersionPopup", canvas, {760.0f, 360.0f}, &card);
-    auto& p = cover.add<LiveVersionControllerPopup>();
-    l.line("LiveVersionTitle", *card, {0.0f, 120.0f}, {700.0f, 60.0f}, "Update available", 44);
-    p.descriptionText = &l.line("DescriptionText", *card, {0.0f, 30.0f}, {700.0f, 80.0f}, "", 28);
-    p.updateButton = &l.labelled("UpdateButton", *card, {-160.0f, -110.0f}, {280.0f, 80.0f}, "UPDATE");
-    p.cancelButton =
-        &l.labelled("CancelButton", *card, {160.0f, -110.0f}, {280.0f, 80.0f}, "LATER", quietColour);
+    TwoButtonCard c = twoButtonCard(l, canvas, "LiveVersionPopup", "Update available", "DescriptionText", "",
+                                    {"UpdateButton", "UPDATE"}, {"CancelButton", "LATER"});
+    auto& p = c.cover->add<LiveVersionControllerPopup>();
+    p.descriptionText = c.text;
+    p.updateButton = c.first;
+    p.cancelButton = c.second;
     init.liveVersionPopup = &p;
-    cover.setActive(false);
+    c.cover->setActive(false);
 }
 
 void permission(PromptLayout& l, SceneObject& canvas, SceneObject& services) {
@@ -144,8 +166,8 @@ void rate(PromptLayout& l, SceneObject& canvas, const GameInit& init) {
     p.rateBtn = &l.labelled("RateButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f}, "RATE", buttonColour,
                             call(p, &RatePopUp::RateYes))
                      .object();
-    p.tapToContinueBtn = &l.labelled("TapToContinueButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f}, "CONTINUE",
-                                     quietColour, call(p, &RatePopUp::RateClose))
+    p.tapToContinueBtn = &l.labelled("TapToContinueButton", *card, {0.0f, -110.0f}, {300.0f, 80.0f},
+                                     "CONTINUE", quietColour, call(p, &RatePopUp::RateClose))
                               .object();
     l.labelled("RateCloseButton", *card, {360.0f, 170.0f}, {70.0f, 70.0f}, "X", quietColour,
                call(p, &RatePopUp::RateClose));
@@ -173,13 +195,16 @@ void exitPage(PromptLayout& l, SceneObject& canvas, GameInit& init) {
     auto& p = cover.add<ExitPage>();
     p.admanagerConfig = init.registry().GetConfig<AdManagerConfig>();
     p.menuAdUrlConfig = init.registry().GetConfig<MenuAdUrlConfig>();
-    SceneObject& picture = l.button("ExitAdImage", *card, P::anchored(Vec2(0.5f), {0.0f, 80.0f}, {640.0f, 360.0f}), {});
+    SceneObject& picture =
+        l.button("ExitAdImage", *card, P::anchored(Vec2(0.5f), {0.0f, 80.0f}, {640.0f, 360.0f}), {});
     picture.get<Image>()->sprite = "PromotionPicture";
     p.ExitAdImage = picture.get<Image>();
     p.exitGameLink = picture.get<Button>();
     l.line("ExitQuestion", *card, {0.0f, -150.0f}, {800.0f, 50.0f}, "Do you want to quit the hunt?", 30);
-    p.yesButton = &l.labelled("ExitYesButton", *card, {-260.0f, -235.0f}, {220.0f, 76.0f}, "YES", quietColour);
-    p.moreGamesButton = &l.labelled("ExitMoreGamesButton", *card, {0.0f, -235.0f}, {260.0f, 76.0f}, "MORE GAMES");
+    p.yesButton =
+        &l.labelled("ExitYesButton", *card, {-260.0f, -235.0f}, {220.0f, 76.0f}, "YES", quietColour);
+    p.moreGamesButton =
+        &l.labelled("ExitMoreGamesButton", *card, {0.0f, -235.0f}, {260.0f, 76.0f}, "MORE GAMES");
     p.noButton = &l.labelled("ExitNoButton", *card, {260.0f, -235.0f}, {220.0f, 76.0f}, "NO");
     cover.setActive(false);
 }
@@ -189,7 +214,8 @@ void offlineExit(PromptLayout& l, SceneObject& canvas) {
     SceneObject& cover = l.cover("OfflineExitPopup", canvas, {700.0f, 300.0f}, &card);
     auto& p = cover.add<OfflineExitPopup>();
     p.descriptionText = &l.line("OfflineExitText", *card, {0.0f, 60.0f}, {640.0f, 80.0f}, "", 30);
-    p.yesButton = &l.labelled("OfflineExitYesButton", *card, {-150.0f, -80.0f}, {240.0f, 76.0f}, "YES", quietColour);
+    p.yesButton =
+        &l.labelled("OfflineExitYesButton", *card, {-150.0f, -80.0f}, {240.0f, 76.0f}, "YES", quietColour);
     p.noButton = &l.labelled("OfflineExitNoButton", *card, {150.0f, -80.0f}, {240.0f, 76.0f}, "NO");
     cover.setActive(false);
 }

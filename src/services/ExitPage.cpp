@@ -1,11 +1,12 @@
 #include "services/ExitPage.h"
 
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/AdManagerConfig.h"
+#include "services/ButtonWiring.h"
 #include "services/MenuAdUrlConfig.h"
 #include "services/Utils.h"
 
@@ -13,9 +14,12 @@ namespace zeph {
 
 std::string developerPageOf(const AdManagerConfig& config) {
     switch (config.data.account) {
-    case Account::quorvane: return config.data.quorvaneDeveloperPageUrl;
-    case Account::tessamor: return config.data.tessamorDeveloperPageUrl;
-    case Account::ombrith: return config.data.ombrithDeveloperPageUrl;
+    case Account::quorvane:
+        return config.data.quorvaneDeveloperPageUrl;
+    case Account::tessamor:
+        return config.data.tessamorDeveloperPageUrl;
+    case Account::ombrith:
+        return config.data.ombrithDeveloperPageUrl;
     }
     return {};
 }
@@ -24,18 +28,10 @@ void ExitPage::onEnable() {
     Engine& e = object().engine();
     shownScale_ = e.timeScale();
     e.setTimeScale(0.0f);
-    auto wire = [this](Ref<Button>& button, void (ExitPage::*handler)()) {
-        if (Button* b = button.get()) {
-            b->onClick.removeAllListeners();
-            b->onClick.addListener([ref = Ref<ExitPage>(this), handler] {
-                if (ExitPage* p = ref.get()) (p->*handler)();
-            });
-        }
-    };
-    wire(yesButton, &ExitPage::Yes);
-    wire(noButton, &ExitPage::No);
-    wire(moreGamesButton, &ExitPage::MoreGames);
-    wire(exitGameLink, &ExitPage::OpenPictureLink);
+    rewire(yesButton, *this, &ExitPage::Yes);
+    rewire(noButton, *this, &ExitPage::No);
+    rewire(moreGamesButton, *this, &ExitPage::MoreGames);
+    rewire(exitGameLink, *this, &ExitPage::OpenPictureLink);
     GetExitAdImage();
 }
 

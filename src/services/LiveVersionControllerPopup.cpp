@@ -1,11 +1,12 @@
 #include "services/LiveVersionControllerPopup.h"
 
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/AdManagerConfig.h"
+#include "services/ButtonWiring.h"
 #include "services/ServiceSettings.h"
 
 #include <charconv>
@@ -38,7 +39,8 @@ std::optional<std::vector<long>> versionParts(std::string_view text) {
 bool IsUpdateAvailable(const std::string& installedVersion, float liveVersion) {
     const auto installed = versionParts(installedVersion);
     if (!installed) {
-        Log::warning("[Update] installed version \"" + installedVersion + "\" does not parse; no update check");
+        Log::warning("[Update] installed version \"" + installedVersion +
+                     "\" does not parse; no update check");
         return false;
     }
     if (!std::isfinite(liveVersion) || liveVersion <= 0.0f) return false;
@@ -59,18 +61,8 @@ bool IsUpdateAvailable(const std::string& installedVersion, float liveVersion) {
 void LiveVersionControllerPopup::Open(const AdManagerConfig& config, std::function<void()> close) {
     closeCallback = std::move(close);
     if (Text* t = descriptionText.get()) t->text = config.liveVersionData.description;
-    if (Button* b = updateButton.get()) {
-        b->onClick.removeAllListeners();
-        b->onClick.addListener([ref = Ref<LiveVersionControllerPopup>(this)] {
-            if (auto* p = ref.get()) p->close(true);
-        });
-    }
-    if (Button* b = cancelButton.get()) {
-        b->onClick.removeAllListeners();
-        b->onClick.addListener([ref = Ref<LiveVersionControllerPopup>(this)] {
-            if (auto* p = ref.get()) p->close(false);
-        });
-    }
+    rewire(updateButton, *this, &LiveVersionControllerPopup::updateTapped);
+    rewire(cancelButton, *this, &LiveVersionControllerPopup::cancelTapped);
 }
 
 void LiveVersionControllerPopup::close(bool update) {

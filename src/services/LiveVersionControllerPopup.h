@@ -27,6 +27,8 @@ public:
 
 private:
     void close(bool update);
+    void updateTapped() { close(true); }
+    void cancelTapped() { close(false); }
 };
 
 // Whether the store's version is newer than the installed one. Versions compare part by part as whole

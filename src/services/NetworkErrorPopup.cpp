@@ -1,8 +1,8 @@
 #include "services/NetworkErrorPopup.h"
 
+#include "menu/GameInit.h"
 #include "platform/core/RefList.h"
 #include "platform/ui/Button.h"
-#include "menu/GameInit.h"
 
 namespace zeph {
 

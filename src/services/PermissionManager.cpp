@@ -19,8 +19,12 @@ void PermissionManager::TryAskRequest(const Trackable& owner) {
         return;
     }
     Device::PermissionCallbacks callbacks;
-    callbacks.granted = [](const std::string& name) { Log::info(name + " PermissionCallbacks_PermissionGranted"); };
-    callbacks.denied = [](const std::string& name) { Log::info(name + " PermissionCallbacks_PermissionDenied"); };
+    callbacks.granted = [](const std::string& name) {
+        Log::info(name + " PermissionCallbacks_PermissionGranted");
+    };
+    callbacks.denied = [](const std::string& name) {
+        Log::info(name + " PermissionCallbacks_PermissionDenied");
+    };
     callbacks.deniedAndDontAskAgain = [](const std::string& name) {
         Log::info(name + " PermissionDeniedAndDontAskAgain");
     };

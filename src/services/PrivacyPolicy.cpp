@@ -1,11 +1,12 @@
 #include "services/PrivacyPolicy.h"
 
 #include "menu/GameInit.h"
-#include "platform/core/RefList.h"
 #include "platform/core/Log.h"
+#include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "services/AdManagerConfig.h"
+#include "services/ButtonWiring.h"
 #include "services/ServiceSettings.h"
 
 namespace zeph {
@@ -13,17 +14,9 @@ namespace zeph {
 void PrivacyPolicy::awake() {
     if (!adManagerConfig)
         if (GameInit* g = gameInit.get()) adManagerConfig = g->registry().GetConfig<AdManagerConfig>();
-    auto wire = [this](Ref<Button>& button, void (PrivacyPolicy::*handler)()) {
-        Button* b = button.get();
-        if (!b) return;
-        b->onClick.removeAllListeners();
-        b->onClick.addListener([ref = Ref<PrivacyPolicy>(this), handler] {
-            if (PrivacyPolicy* p = ref.get()) (p->*handler)();
-        });
-    };
-    wire(acceptButton, &PrivacyPolicy::AcceptButtonClick);
-    wire(termsOfServiceButton, &PrivacyPolicy::TermsOfUseClick);
-    wire(privacyButton, &PrivacyPolicy::PrivacyPolicyClick);
+    rewire(acceptButton, *this, &PrivacyPolicy::AcceptButtonClick);
+    rewire(termsOfServiceButton, *this, &PrivacyPolicy::TermsOfUseClick);
+    rewire(privacyButton, *this, &PrivacyPolicy::PrivacyPolicyClick);
 }
 
 void PrivacyPolicy::AcceptButtonClick() {

@@ -19,7 +19,7 @@ public:
     Ref<Button> acceptButton;
     Ref<Button> termsOfServiceButton;
     Ref<Button> privacyButton;
-    Ref<GameInit> gameInit;                    // the start-up script, whose OpenMenuScene Accept runs
+    Ref<GameInit> gameInit;                     // the start-up script, whose OpenMenuScene Accept runs
     AdManagerConfig* adManagerConfig = nullptr; // from the registry of the start-up script when left empty
 
     void awake() override;

@@ -29,6 +29,16 @@ void shrinkPopup(Behaviour& owner, SceneObject* panel, const char* then) {
     owner.callLater(then, 0.3f);
 }
 
+void closePopup(Behaviour& prompt, SceneObject* panel, const std::function<void()>& callback) {
+    prompt.cancelCalls("CloseMe");
+    prompt.object().setActive(false);
+    if (panel) {
+        Tween::cancel(*panel);
+        panel->transform().setLocalScale(Vec3(1.0f));
+    }
+    if (callback) callback();
+}
+
 RatePopUp::RatePopUp() {
     bind("CloseMe", &RatePopUp::CloseMe);
 }
@@ -65,13 +75,7 @@ void RatePopUp::RateClose() {
 }
 
 void RatePopUp::CloseMe() {
-    cancelCalls("CloseMe");
-    object().setActive(false);
-    if (SceneObject* p = popup.get()) {
-        Tween::cancel(*p);
-        p->transform().setLocalScale(Vec3(1.0f));
-    }
-    if (onCloseRateCallback) onCloseRateCallback();
+    closePopup(*this, popup.get(), onCloseRateCallback);
 }
 
 void RatePopUp::references(RefList& refs) {

@@ -44,5 +44,7 @@ private:
 void growPopup(SceneObject* background, SceneObject* panel);
 // The exit: the panel shrinks over 0.2 s and `then` runs 0.3 s after the start.
 void shrinkPopup(Behaviour& owner, SceneObject* panel, const char* then);
+// Hides the prompt at once (its pending close too), gives the panel back its own scale and runs `callback`.
+void closePopup(Behaviour& prompt, SceneObject* panel, const std::function<void()>& callback);
 
 } // namespace zeph

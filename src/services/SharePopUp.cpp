@@ -1,7 +1,6 @@
 #include "services/SharePopUp.h"
 
 #include "platform/core/RefList.h"
-#include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
 #include "services/AdManagerConfig.h"
 #include "services/RatePopUp.h"
@@ -31,13 +30,7 @@ void SharePopUp::ShareClose() {
 }
 
 void SharePopUp::CloseMe() {
-    cancelCalls("CloseMe");
-    object().setActive(false);
-    if (SceneObject* p = popup.get()) {
-        Tween::cancel(*p);
-        p->transform().setLocalScale(Vec3(1.0f));
-    }
-    if (onCloseRateCallback) onCloseRateCallback();
+    closePopup(*this, popup.get(), onCloseRateCallback);
 }
 
 void SharePopUp::references(RefList& refs) {

@@ -37,29 +37,29 @@ void Utils::DownloadAndDeserializeJson(const Trackable& owner, BaseConfig& confi
     auto finish = [done = std::move(done)](Outcome outcome) {
         if (done) done(outcome);
     };
-    Web::current().get(owner, request(url, builtIn, limits.maxDocumentBytes),
-                       [&config, url, finish](WebResult r) {
-                           if (!r.ok()) {
-                               Log::error("Failed to download JSON data from " + url + ". Error: " + errorText(r));
-                               finish(r.connectionFailed() ? Outcome::connectionError : Outcome::failed);
-                               return;
-                           }
-                           std::vector<std::string> errors;
-                           std::unique_ptr<BaseConfig> parsed = parseConfig(config, r.body, errors, true);
-                           if (!parsed) {
-                               std::string why;
-                               for (const std::string& e : errors)
-                                   why += (why.empty() ? "" : "; ") + e;
-                               Log::error("Failed to read JSON data from " + url + ". Error: " + why);
-                               finish(Outcome::failed);
-                               return;
-                           }
-                           Log::info("json " + r.body);
-                           config.DeserializeFromJson(r.body, *parsed);
-                           Log::info("[Utils] " + std::string(config.className()) + " applied from " + url +
-                                     (r.status ? " (status " + std::to_string(r.status) + ")" : ""));
-                           finish(Outcome::applied);
-                       });
+    Web::current().get(
+        owner, request(url, builtIn, limits.maxDocumentBytes), [&config, url, finish](WebResult r) {
+            if (!r.ok()) {
+                Log::error("Failed to download JSON data from " + url + ". Error: " + errorText(r));
+                finish(r.connectionFailed() ? Outcome::connectionError : Outcome::failed);
+                return;
+            }
+            std::vector<std::string> errors;
+            std::unique_ptr<BaseConfig> parsed = parseConfig(config, r.body, errors, true);
+            if (!parsed) {
+                std::string why;
+                for (const std::string& e : errors)
+                    why += (why.empty() ? "" : "; ") + e;
+                Log::error("Failed to read JSON data from " + url + ". Error: " + why);
+                finish(Outcome::failed);
+                return;
+            }
+            Log::info("json " + r.body);
+            config.DeserializeFromJson(r.body, *parsed);
+            Log::info("[Utils] " + std::string(config.className()) + " applied from " + url +
+                      (r.status ? " (status " + std::to_string(r.status) + ")" : ""));
+            finish(Outcome::applied);
+        });
 }
 
 void Utils::DownloadImageAsync(const Trackable& owner, const std::string& imageUrl,
@@ -83,24 +83,22 @@ void Utils::DownloadImageAsync(const Trackable& owner, const std::string& imageU
         }
         builtIn = true;
     }
-    Web::current().get(owner, request(url, builtIn, limits.maxPictureBytes),
-                       [&owner, give](WebResult r) {
-                           if (!r.ok()) {
-                               Log::error("Download failed: " + errorText(r));
-                               give(nullptr);
-                               return;
-                           }
-                           std::vector<std::uint8_t> bytes(r.body.begin(), r.body.end());
-                           Engine::get().system<PictureDecoder>().decodeLater(
-                               owner, std::move(bytes), [give](PictureResult p) {
-                                   if (!p.ok()) {
-                                       Log::error("Failed to convert image data to texture.");
-                                       give(nullptr);
-                                       return;
-                                   }
-                                   give(std::make_shared<const Picture>(std::move(p.picture)));
-                               });
-                       });
+    Web::current().get(owner, request(url, builtIn, limits.maxPictureBytes), [&owner, give](WebResult r) {
+        if (!r.ok()) {
+            Log::error("Download failed: " + errorText(r));
+            give(nullptr);
+            return;
+        }
+        std::vector<std::uint8_t> bytes(r.body.begin(), r.body.end());
+        Engine::get().system<PictureDecoder>().decodeLater(owner, std::move(bytes), [give](PictureResult p) {
+            if (!p.ok()) {
+                Log::error("Failed to convert image data to texture.");
+                give(nullptr);
+                return;
+            }
+            give(std::make_shared<const Picture>(std::move(p.picture)));
+        });
+    });
 }
 
 bool Utils::InternetRechability() {

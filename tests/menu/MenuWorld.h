@@ -49,7 +49,8 @@ public:
     ScriptedInput& script = ScriptedInput::install();
 
     // Saved values to set before the scene loads go in `before`.
-    explicit MenuWorld(const GameCatalog& catalog = shippedCatalog(), const std::function<void()>& before = {})
+    explicit MenuWorld(const GameCatalog& catalog = shippedCatalog(),
+                       const std::function<void()>& before = {})
         : catalog_(catalog) {
         Log::setEcho(false);
         Log::clear();

@@ -2,8 +2,8 @@
 // and on the gun shop after a level, and a page opened hides the others and the gun display.
 #include "MenuWorld.h"
 
-#include "menu/LoadingPageA.h"
 #include "menu/GameInit.h"
+#include "menu/LoadingPageA.h"
 #include "menu/Menu.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
@@ -18,8 +18,8 @@ using namespace zeph::test;
 
 namespace {
 
-const char* const pages[] = {"MenuCanvas/MenuPage", "MenuCanvas/LevelSelectionPage", "MenuCanvas/UpgradeGunsPage",
-                             "MenuCanvas/SettingsPage", "GunsUpgradeSet"};
+const char* const pages[] = {"MenuCanvas/MenuPage", "MenuCanvas/LevelSelectionPage",
+                             "MenuCanvas/UpgradeGunsPage", "MenuCanvas/SettingsPage", "GunsUpgradeSet"};
 
 // Which of the pages above are shown.
 std::vector<std::string> shown(const MenuWorld& w) {

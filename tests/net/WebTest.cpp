@@ -1,9 +1,9 @@
 #include "platform/net/Web.h"
 
+#include "net/LoopbackServers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "storage/TempDir.h"
-#include "net/LoopbackServers.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -63,13 +63,11 @@ private:
                                          return false;
                                      });
         });
-        s.Get("/to-ok",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        s.Get("/to-ok", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
         s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
-        s.Get("/loop",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     }
 
     test::LoopbackHttpServer http_;

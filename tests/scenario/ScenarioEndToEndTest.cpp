@@ -44,7 +44,8 @@ public:
               for (const char* name : {"ads.json", "promotion.json"})
                   s.Get(std::string("/") + name, [name](const httplib::Request&, httplib::Response& res) {
                       std::ifstream in(fs::path(ZEPHRALLO_SOURCE_DIR) / "assets/remote" / name);
-                      res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/json");
+                      res.set_content(std::string(std::istreambuf_iterator<char>(in), {}),
+                                      "application/json");
                   });
           }) {}
     std::string address() const { return http_.url(""); }

@@ -5,6 +5,7 @@
 #include "services/PermissionManager.h"
 #include "storage/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -59,17 +60,20 @@ TEST(Consent, ThePolicyButtonsOpenTheDocumentsOfTheConfiguredAccount) {
     w.press("ServicesCanvas/PrivacyPopup/Card/TermsOfUseButton");
     w.ads().data.account = static_cast<Account>(7);
     w.press("ServicesCanvas/PrivacyPopup/Card/PrivacyPolicyButton");
-    // The openers run on their own; wait for both lines.
-    std::string text;
-    for (int i = 0; i < 200 && std::count(text.begin(), text.end(), '\n') < 2; ++i) {
-        std::this_thread::sleep_for(10ms);
+    // The openers run on their own, in no set order; wait for two lines, and a moment for a third.
+    auto lines = [&] {
         std::ifstream in(opened);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::this_thread::sleep_for(50ms);
-    std::ifstream in(opened);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(text, "https://ombrith.example.com/privacy-policy\nhttps://ombrith.example.com/terms-of-use\n");
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int i = 0; i < 200 && lines().size() < 2; ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"https://ombrith.example.com/privacy-policy",
+                                                 "https://ombrith.example.com/terms-of-use"}));
     Device::setOpener("");
 }
 

@@ -37,18 +37,19 @@ inline const std::string servedAds = R"({
     "liveVersionData": {"liveVersion": 1.0, "description": "served update"},
     "extraSection": {"ignored": 1}
 })";
-inline const std::string servedPromotion = R"({"UrlData": {"MenuAdImgLink": "https://served.example.com/menu"}})";
+inline const std::string servedPromotion =
+    R"({"UrlData": {"MenuAdImgLink": "https://served.example.com/menu"}})";
 
 // The built-in values the tests tell apart from the served ones.
 constexpr int builtInAdToAdDelay = 30;
 inline const std::string builtInRateDescription = "Enjoying the hunt? Rate us five stars!";
 
 struct Launch {
-    std::string adsUrl{};                // empty: the built-in file
-    std::string promoUrl{};              // empty: the built-in file
-    bool accepted = true;              // the privacy notice accepted on an earlier launch
+    std::string adsUrl{};   // empty: the built-in file
+    std::string promoUrl{}; // empty: the built-in file
+    bool accepted = true;   // the privacy notice accepted on an earlier launch
     bool offline = false;
-    std::string installedVersion{};      // empty: the build's
+    std::string installedVersion{}; // empty: the build's
 };
 
 class StartupWorld {
@@ -68,7 +69,8 @@ public:
         // Outside a frame the scene loads at once; the chain starts with the first frame, after what the test
         // sets on the script.
         engine.loadScene(0);
-        if (GameInit* g = init(); g && !launch.installedVersion.empty()) g->installedVersion = launch.installedVersion;
+        if (GameInit* g = init(); g && !launch.installedVersion.empty())
+            g->installedVersion = launch.installedVersion;
     }
     ~StartupWorld() {
         ServiceSettings::adsDataPath.clear();
