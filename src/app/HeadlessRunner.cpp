@@ -20,6 +20,7 @@
 #include "scenes/LevelData.h"
 #include "scenes/LevelStart.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/ServicesBuilder.h"
 #include "state/GameEnum.h"
 
 #include <cstdio>
@@ -135,6 +136,8 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
 
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());
+    // A start past the loading scene still has the services it would have left behind.
+    if (engine.sceneIndexOf(scene) != 0) startServicesOnTheirOwn(engine, catalog);
     if (options.scene.empty() && options.levelChosen) {
         // As the menu starts it, with the gun the shop would have on display.
         UpgradeGuns::gunIndex = options.gun - 1;

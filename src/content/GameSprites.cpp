@@ -55,6 +55,11 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
     registry.add("StarSlot", S::circle);
     registry.add("PromotionPicture", S::panel);
     registry.add("MenuBanner", S::banner);
+
+    // The services: the menu ad's frame (the promotion picture is drawn into it once pictures are) and its
+    // close button.
+    registry.add("MenuAdPicture", S::panel);
+    registry.add("MenuAdClose", S::button);
 }
 
 } // namespace zeph

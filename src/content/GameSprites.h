@@ -11,6 +11,7 @@
 //   "MiniMap"                            plain until its camera's picture arrives
 //   "MenuButton", "LevelOpen", "SoundOn" the menus' buttons; "LevelLocked", "SoundOff" their flat states
 //   "MenuBanner", "SliderTrack", "SliderFill", "SliderHandle", "SpinnerDot"
+//   "MenuAdPicture", "MenuAdClose"      the menu ad's frame and close button
 namespace zeph {
 
 class SpriteRegistry;

@@ -21,6 +21,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tween/Tween.h"
 #include "player/playercontroller.h"
+#include "services/AdManager.h"
 #include "state/AddCoins.h"
 #include "state/GameEnum.h"
 
@@ -75,8 +76,9 @@ void UIcontrol::start() {
     callLater("SetTarget", 1.0f);
     show(targetObj, false);
     Checkslidervalue::Sensitivityvalue = Checkslidervalue::storedStep();
-    // The ad manager's in-game page hook and the level tracker's level start are called here, each only
-    // if it exists, once those services are part of the game.
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::inGame, LevelSelection::levelNumber);
+    // The level tracker's level start is called here, if it exists, once it is part of the game.
 }
 
 void UIcontrol::update() {
@@ -338,17 +340,28 @@ bool UIcontrol::outcomeAlreadyShown(const char* asked) const {
     return true;
 }
 
+bool UIcontrol::outcomeAlreadyRequested(const char* asked) const {
+    if (outcomeAlreadyShown(asked)) return true;
+    if (outcomeRequested_.empty()) return false;
+    Log::info("Level outcome already requested (" + outcomeRequested_ + "): " + asked + " ignored");
+    return true;
+}
+
 void UIcontrol::ShowLevelComplete() {
-    if (outcomeAlreadyShown("ShowLevelComplete")) return;
-    // The ad manager's level-complete page hook (level number playedLevelIndex() + 1) runs here once the
-    // ad manager is part of the game, if it exists.
+    if (outcomeAlreadyRequested("ShowLevelComplete")) return;
+    outcomeRequested_ = "complete";
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::levelComplete, playedLevelIndex() + 1);
     callLater("LevelCompleteData", 2.5f);
 }
 
 void UIcontrol::ShowLevelFail() {
-    if (outcomeAlreadyShown("ShowLevelFail")) return;
-    // The ad manager's level-fail page hook and the level tracker's OnLevelFailed (selected level number)
-    // run here once those services are part of the game, each if it exists.
+    if (outcomeAlreadyRequested("ShowLevelFail")) return;
+    outcomeRequested_ = "fail";
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::levelFail, LevelSelection::levelNumber);
+    // The level tracker's OnLevelFailed (selected level number) runs here, if it exists, once it is part
+    // of the game.
     callLater("LevelFailData", 1.5f);
 }
 
@@ -421,8 +434,15 @@ int UIcontrol::rewardFor(int index) const {
 }
 
 void UIcontrol::Watchvideobuttonclicked() {
-    // The ad manager shows a rewarded video here, once it is part of the game, and answers
-    // rewardVideoFinished with whether it was watched to the end.
+    if (!AdManager::instance) return;
+    // The ad manager outlives the level: a reward that comes after the HUD has gone still pays its coins,
+    // without the HUD's part.
+    AdManager::instance->ShowRewardVideoWithCallback([hud = Ref<UIcontrol>(this)](bool rewarded) {
+        if (UIcontrol* h = hud.get())
+            h->rewardVideoFinished(rewarded);
+        else if (rewarded)
+            AddCoins(videoReward);
+    });
 }
 
 void UIcontrol::rewardVideoFinished(bool rewarded) {

@@ -5,9 +5,10 @@
 // the infrared timer, pauses the game, and closes the level with its outcome page (reward, unlock, the
 // coins-for-a-video offer and the revive).
 //
-// One outcome page per level: the first page that opens stands. A page or a request that comes after it
-// (the last kill and the player's death in the same second) is logged and ignored, so the reward and the
-// unlock are paid once.
+// One outcome per level: the first request (ShowLevelComplete or ShowLevelFail) decides it. It tells the ad
+// manager at once and opens its page after its delay; a request or a page that comes after it (the last
+// kill and the player's death in the same second) is logged and ignored, so the services hear one outcome
+// and the reward and the unlock are paid once.
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -195,8 +196,13 @@ private:
     void playButtonSound();
     // True (with a log line naming what was asked) when an outcome page is already open.
     bool outcomeAlreadyShown(const char* asked) const;
+    // The same when an outcome was requested already: the first request of a level decides the page and
+    // what the services hear.
+    bool outcomeAlreadyRequested(const char* asked) const;
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
+
+    std::string outcomeRequested_; // "complete" or "fail" once the first outcome was requested
 };
 
 } // namespace zeph

@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AdManager.h"
 #include "state/AddCoins.h"
 #include "state/GameEnum.h"
 
@@ -84,7 +85,8 @@ void LevelSelection::onEnable() {
         scrollTo(page);
     else
         showArrows();
-    // The page hook of the ad manager goes here once the services exist.
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::levelSelection, GameEnum::currentLevel.get());
 }
 
 void LevelSelection::scrollTo(int page) {

@@ -5,6 +5,7 @@
 #include "platform/core/RefList.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "services/AdManager.h"
 #include "state/AddCoins.h"
 #include "state/GameEnum.h"
 
@@ -22,8 +23,9 @@ void Menu::awake() {
 
 void Menu::onEnable() {
     UpdateCoinText();
-    // The page hook and the daily-reward check run through the ad manager, which the services bring; with
-    // none there is nothing to report and no reward to offer.
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::menu, GameEnum::currentLevel.get());
+    // The daily-reward check runs through the ad manager once the daily reward is part of the game.
 }
 
 void Menu::onDestroy() {

@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "services/AdManager.h"
 #include "state/GameEnum.h"
 
 #include <algorithm>
@@ -113,7 +114,8 @@ void UpgradeGuns::onEnable() {
     CheckBuyBtn();
     ChangeBikeDetails();
     Log::info("last bike unlocked :" + std::to_string(store.getInt(GameEnum::latestGunUnlocked, 0)));
-    // The page hook of the ad manager goes here once the services exist.
+    if (AdManager::instance)
+        AdManager::instance->RunActions(AdManager::myPage::upgrade, GameEnum::currentLevel.get());
 }
 
 void UpgradeGuns::changedSlot(int from) {

@@ -31,8 +31,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/ServicesBuilder.h"
 #include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
+#include "services/AdManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -519,7 +521,15 @@ void buildLoadingScene(Engine& e, const GameCatalog& catalog) {
     MenuLayout l(e);
     SceneObject& cover = loadingPanel(l, canvas, "LoadingPanel", true);
     logo(l, cover, -160.0f);
-    buildServices(e, catalog, cover);
+    GameInit& init = buildServices(e, catalog, cover);
+    // The ad manager on the same object: the chain's ads step is its Initialize.
+    AdManager& manager = addAdManager(e, init.object());
+    init.initializeAds = [ref = Ref<AdManager>(&manager)](std::function<void()> finished) {
+        if (AdManager* m = ref.get())
+            m->Initialize(std::move(finished));
+        else if (finished)
+            finished();
+    };
     e.endBuild();
 }
 

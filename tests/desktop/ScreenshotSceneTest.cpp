@@ -158,9 +158,10 @@ TEST_F(ScreenshotScene, FullScreenDrawsAtTheScreensSizeWithTheInterfaceLaidOutOn
 
 TEST_F(ScreenshotScene, PlayStartedShowsTheHudWhereTheLayoutPutsIt) {
     ThemeColours theme = themeOf(1);
-    ScreenshotImage img =
-        shoot("level1_play_started",
-              {"--level", "1", "--script", WindowGame::script("play_started.scenario")}, 2.8f);
+    ScreenshotImage img = shoot(
+        "level1_play_started",
+        // No banner fills: it would sit over the targets panel at the top edge.
+        {"--level", "1", "--ads", "fill=0", "--script", WindowGame::script("play_started.scenario")}, 2.8f);
     ASSERT_TRUE(img.ok());
     EXPECT_TRUE(last.saidOut("scenario passed")) << last.out;
     expectSkyAndGround(img, theme);

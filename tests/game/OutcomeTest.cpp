@@ -4,11 +4,15 @@
 #include "TestWorld.h"
 
 #include "menu/ToastManager.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/storage/SqliteConnection.h"
 #include "platform/storage/SqliteStatement.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/ServicesBuilder.h"
+#include "services/AdManager.h"
 #include "state/AddCoins.h"
 #include "state/GameEnum.h"
 #include "storage/TempDir.h"
@@ -267,16 +271,18 @@ TEST(LevelFail, ThePageOpensOneAndAHalfSecondsAfterThePlayersDeathAndSavesNothin
     EXPECT_EQ(Log::count("Level Fail Page:"), 1);
 }
 
-// The last kill and the player's death close together: whichever page opens first stands, and the
-// reward and the unlock are paid at most once.
-TEST(LevelOutcome, TheFirstPageThatOpensStands) {
+// The last kill and the player's death close together: the outcome requested first stands (the complete
+// request comes 3 s after the last kill, the fail request at the death), even when the other page would
+// open sooner, and the reward and the unlock are paid at most once.
+TEST(LevelOutcome, TheFirstOutcomeRequestedStands) {
     struct Case {
         const char* label;
         float deathAfterKill; // seconds after the last kill; the fail page opens 1.5 s after it
         bool complete;
     };
     const Case cases[] = {
-        {"death just after the kill: the fail page opens first", 3.5f, false},
+        {"death soon after the kill, before the complete request", 1.0f, false},
+        {"death just after the complete request: its page would open first", 3.5f, true},
         {"death before the kill: the fail page opens first", -0.5f, false},
         {"death just before the complete page", 4.5f, true},
         {"death after the complete page", 7.0f, true},
@@ -304,7 +310,7 @@ TEST(LevelOutcome, TheFirstPageThatOpensStands) {
         EXPECT_EQ(GameEnum::currentLevel.get(), c.complete ? 2 : 1);
         EXPECT_EQ(Log::count("Show levelcomplete page..."), c.complete ? 1 : 0);
         EXPECT_EQ(Log::count("Level Fail Page:"), c.complete ? 0 : 1);
-        EXPECT_EQ(Log::count("Level outcome already shown"), 1);
+        EXPECT_EQ(Log::count("Level outcome already"), 1) << "the later request or page is ignored";
     }
 }
 
@@ -319,7 +325,117 @@ TEST(LevelOutcome, ASecondCompletionPaysOnce) {
     EXPECT_EQ(l.coins(), 100);
     EXPECT_EQ(GameEnum::currentLevel.get(), 2);
     EXPECT_EQ(Log::count("Show levelcomplete page..."), 1);
-    EXPECT_EQ(Log::count("Level outcome already shown"), 2) << "the second page and the late request";
+    EXPECT_EQ(Log::count("Level outcome already requested"), 1) << "the second request";
+    EXPECT_EQ(Log::count("Level outcome already shown"), 1) << "the late request";
+}
+
+// ---- what the services hear ----
+
+// The loading scene's services in a level world, started as the start-up chain starts them, with the test
+// network answering quickly.
+AdManager& addServices(Level& l) {
+    AdSettings quick;
+    quick.loadDelay = 0.1;
+    quick.rewardedSeconds = 0.5;
+    AdNetwork::get().configure(quick);
+    AdManager* manager = nullptr;
+    l.world.build([&] {
+        manager = &addAdManager(l.world.engine, l.world.engine.createObject("AdServices"));
+        manager->configsFolder = std::string(ZEPHRALLO_SOURCE_DIR) + "/assets/configs";
+    });
+    manager->adManagerConfig->data.isMenuAdActive = false;
+    manager->Initialize();
+    return *manager;
+}
+
+// The page hook runs when an outcome is requested, before its page opens; the first request of a level
+// is the one the services hear.
+TEST(LevelOutcome, TheServicesHearTheFirstOutcomeRequestedAtOnce) {
+    struct Case {
+        const char* label;
+        bool dieFirst;
+        const char* heard;
+        const char* notHeard;
+    };
+    const Case cases[] = {
+        {"the player dies, then the targets fall", true, "RunActions levelFail 1",
+         "RunActions levelComplete"},
+        {"the level is complete, then the player dies", false, "RunActions levelComplete 1",
+         "RunActions levelFail"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Level l(1);
+        addServices(l);
+        l.world.step(1.1f);
+        if (c.dieFirst) {
+            l.die();
+        } else {
+            l.killAll();
+            l.world.step(3.05f);
+        }
+        EXPECT_EQ(Log::count(c.heard), 1) << "told at the request";
+        EXPECT_FALSE(l.pageShown());
+        if (c.dieFirst)
+            l.killAll();
+        else
+            l.die();
+        l.world.step(8.0f);
+        EXPECT_TRUE(l.pageShown());
+        EXPECT_EQ(Log::count(c.heard), 1);
+        EXPECT_EQ(Log::count(c.notHeard), 0);
+    }
+}
+
+// The video's answer comes through the ad manager, which outlives the level: coins earned after the level
+// scene has gone are still paid, without the HUD's toast.
+TEST(LevelOutcome, AVideoRewardPaysOnceWhenEarnedAlsoAfterTheHudHasGone) {
+    struct Case {
+        const char* label;
+        bool watched;
+        bool hudGone;
+        int coins;
+    };
+    const Case cases[] = {
+        {"watched to the end", true, false, 200},
+        {"watched to the end after the HUD went", true, true, 200},
+        {"skipped", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Level l;
+        AdManager& manager = addServices(l);
+        manager.RequestRewardedAd();
+        l.world.step(0.3f);
+        l.world.hud->Watchvideobuttonclicked();
+        l.world.step(0.2f);
+        ASSERT_NE(AdNetwork::get().shownAd(), nullptr);
+        if (c.hudGone) {
+            l.world.engine.destroy(l.world.hud->object());
+            l.world.frames(2);
+            ASSERT_EQ(UIcontrol::Obj, nullptr);
+        }
+        l.world.step(c.watched ? 0.6f : 0.1f); // past the rewarded seconds, or before them
+        SceneObject* button = l.world.engine.find(c.watched ? AdNetwork::closeName : AdNetwork::skipName);
+        ASSERT_NE(button, nullptr);
+        // Pressed inside the frame, as a tap is.
+        l.world.engine.post(manager, [b = Ref<Button>(button->get<Button>())] {
+            if (b) b->press();
+        });
+        l.world.step(0.5f);
+        EXPECT_EQ(AdNetwork::get().shownAd(), nullptr);
+        EXPECT_EQ(l.coins(), c.coins);
+        if (!c.hudGone && ToastManager::instance) {
+            bool toasted = false;
+            for (auto& item : ToastManager::instance->toastMessagesList)
+                toasted |=
+                    item->object().activeSelf() && item->toastText->text == "200 Coins added successfully.";
+            EXPECT_EQ(toasted, c.watched);
+        }
+        // Nothing more arrives later.
+        l.world.step(2.0f);
+        EXPECT_EQ(l.coins(), c.coins);
+    }
 }
 
 // ---- extras on the page ----

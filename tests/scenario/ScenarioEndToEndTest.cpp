@@ -474,6 +474,9 @@ const Shipped shippedScripts[] = {
     {"level04_fail_time", "time runs out", "outcome fail, coins 0, currentlevel 1"},
     {"level06_fail_victim_death", "the victim dies", "outcome fail, coins 0, currentlevel 1"},
     {"level07_fail_player_death", "the player dies", "outcome fail, coins 0, currentlevel 1"},
+    // the services at a level end
+    {"level01_fail_thrice_interstitial", "the third level end of a launch shows the test interstitial",
+     "outcome fail, coins 0, currentlevel 1"},
     // across scene loads: the menu, a level, the next level, the menu again
     {"menu_level01_next_level02_home", "menu, level 1 won, NEXT plays level 2, home to a running menu",
      "outcome playing, coins 100, currentlevel 2"},

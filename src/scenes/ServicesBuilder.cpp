@@ -1,0 +1,61 @@
+#include "scenes/ServicesBuilder.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/LevelData.h"
+#include "scenes/UiLayout.h"
+#include "services/AdManager.h"
+#include "services/ServiceSettings.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr auto anchored = &UiPlace::anchored;
+// Over the scenes' own interfaces, under the ad network's banner and full-screen ads.
+constexpr int servicesSortOrder = 20000;
+
+} // namespace
+
+AdManager& addAdManager(Engine& e, SceneObject& services) {
+    UiLayout l(e);
+    SceneObject& canvasObject = e.createObject("AdManagerCanvas", &services);
+    canvasObject.add<Canvas>().sortOrder = servicesSortOrder;
+
+    SceneObject& popup = l.panel("ShowingAdPopup", canvasObject,
+                                 anchored(Vec2(0.5f), Vec2(0.0f), {420.0f, 220.0f}), false, "Panel", true);
+    l.text("ShowingAdLabel", popup, anchored({0.5f, 1.0f}, {0.0f, -50.0f}, {400.0f, 60.0f}), "Ad in", 40);
+    Text& digit =
+        l.text("ShowingAdText", popup, anchored(Vec2(0.5f), {0.0f, -30.0f}, {200.0f, 110.0f}), "3", 96);
+
+    SceneObject& menuAd = l.panel("MenuAd", canvasObject, UiPlace::fill(), false, "Panel", true);
+    Image& picture =
+        l.image("MenuAdImage", menuAd, anchored(Vec2(0.5f), Vec2(0.0f), {900.0f, 560.0f}), "MenuAdPicture");
+    // The menu ad's own handler (its link, its closing animation) comes with the cross-promotion; until
+    // then the close button just takes it away.
+    l.button(
+        "MenuAdClose", menuAd, anchored({1.0f, 1.0f}, {-70.0f, -70.0f}, Vec2(90.0f)),
+        [ad = Ref<SceneObject>(&menuAd)] {
+            if (ad) ad->setActive(false);
+        },
+        "X");
+
+    AdManager& manager = services.add<AdManager>();
+    manager.showingAdPopup = &popup;
+    manager.showingAdTxt = &digit;
+    manager.MenuAd = &menuAd;
+    manager.MenuAdImage = &picture;
+    return manager;
+}
+
+AdManager& startServicesOnTheirOwn(Engine& e, const GameCatalog& catalog) {
+    e.beginBuild();
+    AdManager& manager = addAdManager(e, e.createObject("Services"));
+    manager.configsFolder = ServiceSettings::configsFolder(catalog.assetsDir);
+    e.endBuild();
+    manager.Initialize();
+    return manager;
+}
+
+} // namespace zeph

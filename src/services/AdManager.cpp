@@ -1,0 +1,307 @@
+#include "services/AdManager.h"
+
+#include "menu/GameInit.h"
+#include "menu/Menu.h"
+#include "platform/core/Log.h"
+#include "platform/core/RefList.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "services/Utils.h"
+#include "state/GameEnumsData.h"
+
+namespace zeph {
+
+namespace {
+
+void show(const Ref<SceneObject>& o, bool shown) {
+    if (o) o->setActive(shown);
+}
+
+void write(const Ref<Text>& t, const std::string& value) {
+    if (t) t->text = value;
+}
+
+} // namespace
+
+AdManager::AdManager() {
+    bind("Initialize", &AdManager::Initialize);
+    bind("OpenMenuScene", &AdManager::OpenMenuScene);
+    bind("ShowNetworkErrorPopup", &AdManager::ShowNetworkErrorPopup);
+    bind("DestroyBannerAd", &AdManager::DestroyBannerAd);
+    bind("RequestRewardedAd", &AdManager::RequestRewardedAd);
+}
+
+// A copy takes the scene's settings, not the run: no registry, no wrapper, the gate armed.
+AdManager::AdManager(const AdManager& other)
+    : BehaviourOf<AdManager>(other), configsFolder(other.configsFolder), menuAdDelay(other.menuAdDelay),
+      loadingPage(other.loadingPage), MenuAd(other.MenuAd), exitPopUp(other.exitPopUp),
+      ratePopup(other.ratePopup), sharePopup(other.sharePopup), privacyPopup(other.privacyPopup),
+      showingAdPopup(other.showingAdPopup), offlineExitPopup(other.offlineExitPopup),
+      networkErrorPopup(other.networkErrorPopup), MenuAdImage(other.MenuAdImage),
+      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit) {}
+
+void AdManager::references(RefList& refs) {
+    refs.remap(loadingPage, MenuAd, exitPopUp, ratePopup, sharePopup, privacyPopup, showingAdPopup,
+               offlineExitPopup, networkErrorPopup);
+    refs.remap(MenuAdImage, showingAdTxt, gameInit);
+}
+
+void AdManager::awake() {
+    // One manager per run: a second services object (a scene built twice) steps aside.
+    if (instance && instance != this) {
+        Log::warning("[AdManager] a manager exists already; this one is removed");
+        object().engine().destroy(object());
+        return;
+    }
+    instance = this;
+    if (!object().parent()) object().engine().keepAcrossLoads(object());
+    for (auto* page : {&exitPopUp, &MenuAd, &ratePopup, &sharePopup, &networkErrorPopup, &showingAdPopup})
+        show(*page, false);
+    gameInit = object().get<GameInit>();
+    LoadAllConfigs();
+}
+
+void AdManager::start() {
+    Device::setKeepScreenOn(true);
+}
+
+void AdManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdManager::LoadAllConfigs() {
+    // The start-up script's registry is the one the chain fills and the prompts read.
+    ConfigRegistry& registry = gameInit ? gameInit.get()->registry() : configInstances;
+    if (!gameInit && !configsFolder.empty()) configInstances.LoadAllConfigs(configsFolder);
+    // Every reader expects both records; without a built-in one the services run on empty values.
+    if (!registry.GetConfig<AdManagerConfig>()) {
+        Log::error("[AdManager] no built-in AdManagerConfig; using empty values");
+        registry.add(std::make_unique<AdManagerConfig>());
+    }
+    if (!registry.GetConfig<MenuAdUrlConfig>()) {
+        Log::error("[AdManager] no built-in MenuAdUrlConfig; using empty values");
+        registry.add(std::make_unique<MenuAdUrlConfig>());
+    }
+    adManagerConfig = registry.GetConfig<AdManagerConfig>();
+    menuAdUrlConfig = registry.GetConfig<MenuAdUrlConfig>();
+}
+
+const Data& AdManager::data() const {
+    static const Data none;
+    return adManagerConfig ? adManagerConfig->data : none;
+}
+
+bool AdManager::internetReachable() {
+    return Utils::InternetRechability();
+}
+
+bool AdManager::menuPageIsUp() {
+    return Menu::instance && Menu::instance->isActiveAndEnabled();
+}
+
+const char* AdManager::pageName(myPage page) {
+    switch (page) {
+    case myPage::menu:
+        return "menu";
+    case myPage::upgrade:
+        return "upgrade";
+    case myPage::levelSelection:
+        return "levelSelection";
+    case myPage::inGame:
+        return "inGame";
+    case myPage::levelComplete:
+        return "levelComplete";
+    case myPage::levelFail:
+        return "levelFail";
+    case myPage::PrelevelFail:
+        return "PrelevelFail";
+    }
+    return "unknown";
+}
+
+// ---- the start-up chain ----
+
+void AdManager::Initialize(std::function<void()> finished) {
+    if (initializeStarted_) {
+        Log::warning("[AdManager] Initialize called again; the ads start once");
+        return;
+    }
+    initializeStarted_ = true;
+    finished_ = std::move(finished);
+    if (!data().isMenuAdActive) {
+        AfterInitialize();
+        return;
+    }
+    const std::string url = menuAdUrlConfig ? menuAdUrlConfig->UrlData.MenuAdImageurl : std::string();
+    Utils::DownloadImageAsync(*this, url, [this](std::shared_ptr<const Picture> picture) {
+        // The interface cannot draw a downloaded picture yet: the menu ad shows its frame.
+        canShowMenuAd = picture != nullptr;
+        if (!canShowMenuAd) Log::info("MenuAdImageurl Texture not downloaded");
+        AfterInitialize();
+    });
+}
+
+void AdManager::AfterInitialize() {
+    istimerShowAd = true;
+    if (!adNetwork) {
+        const Data& d = data();
+        adNetwork =
+            std::make_unique<AdNetworkScript>(*this, d.interstitialAdId, d.rewardedAdId, d.bannerAdId);
+        adNetwork->InitializeAds();
+    }
+    adPauseTimer = data().adToAdDelay;
+    gameName = Device::productName();
+    if (initialized_) return;
+    initialized_ = true;
+    OnInitialized.raise();
+    // The chain goes on (to the menu) once the ads have started.
+    if (auto finished = std::move(finished_)) finished();
+}
+
+void AdManager::OpenMenuScene() {
+    if (gameInit) gameInit->OpenMenuScene();
+}
+
+void AdManager::ShowNetworkErrorPopup() {
+    if (gameInit) gameInit->ShowNetworkErrorPopup();
+}
+
+void AdManager::CloseAllPopUps() {
+    for (auto* popup : {&exitPopUp, &ratePopup, &sharePopup, &offlineExitPopup, &networkErrorPopup})
+        show(*popup, false);
+}
+
+// ---- the page hook ----
+
+void AdManager::RunActions(myPage currentPage, int levelNo, Callback callback) {
+    Log::info(std::string("[AdManager] RunActions ") + pageName(currentPage) + " " + std::to_string(levelNo));
+    switch (currentPage) {
+    case myPage::menu:
+        if (canShowMenuAd) startRoutine(ShowMenuAd());
+        RequestBannerAd();
+        RequestRewardedAd();
+        break;
+    case myPage::inGame:
+        LoadInterstitialAd();
+        ShowBannerBottom();
+        break;
+    case myPage::levelComplete:
+    case myPage::levelFail:
+        levelEnd(levelNo, std::move(callback));
+        break;
+    case myPage::upgrade:
+    case myPage::levelSelection:
+    case myPage::PrelevelFail:
+        break;
+    }
+}
+
+void AdManager::levelEnd(int levelNo, Callback callback) {
+    (void)levelNo; // the rate and share check after a level end reads it, once that is part of the game
+    startRoutine(ShowInterstitialAd([this, callback = std::move(callback)](bool r) {
+        if (r && adNetwork) {
+            adNetwork->ShowInterstitialAd(callback);
+            return;
+        }
+        // No countdown, or no wrapper to show with: the level end goes on.
+        if (callback) callback(true);
+    }));
+}
+
+Routine AdManager::ShowInterstitialAd(Callback callback) {
+    const Data& d = data();
+    if (!istimerShowAd || !d.isInternalAdsActive) {
+        callback(false);
+        co_return;
+    }
+    if (!internetReachable() || GameEnumsData::showAdFromIndex < d.showAdFromLevelNumber) {
+        Log::info("done initialize ads because show ad from index is : " +
+                  std::to_string(d.showAdFromLevelNumber));
+        ++GameEnumsData::showAdFromIndex;
+        callback(false);
+        co_return;
+    }
+    istimerShowAd = false;
+    show(showingAdPopup, true);
+    int countdown = countdownFrom;
+    write(showingAdTxt, std::to_string(countdown));
+    while (countdown > 0) {
+        co_await waitReal(countdownStep);
+        Log::info("Countdown " + std::to_string(countdown));
+        --countdown;
+        write(showingAdTxt, std::to_string(countdown));
+    }
+    Log::info("Countdown finish " + std::to_string(countdown));
+    show(showingAdPopup, false);
+    callback(true);
+    startRoutine(Timer());
+}
+
+Routine AdManager::Timer() {
+    while (true) {
+        if (adPauseTimer <= 0) {
+            istimerShowAd = true;
+            adPauseTimer = data().adToAdDelay;
+            Log::info("timer stop::");
+            co_return;
+        }
+        co_await wait(1.0f); // game time: a pause holds the cooling
+        --adPauseTimer;
+    }
+}
+
+void AdManager::LoadInterstitialAd() {
+    if (!data().isInterstitialAdsActive || !adNetwork) return;
+    if (!internetReachable()) {
+        Log::info("[AdManager] no ads initialised: the internet is not reachable");
+        return;
+    }
+    adNetwork->LoadInterstitialAd();
+}
+
+// ---- banner ----
+
+void AdManager::RequestBannerAd() {
+    if (data().isBannerAdActive || !adNetwork || !internetReachable()) return;
+    adNetwork->CreateBannerView();
+}
+
+void AdManager::ShowBannerBottom() {
+    if (data().isBannerAdActive || !adNetwork) return;
+    adNetwork->ShowBannerAd();
+}
+
+void AdManager::DestroyBannerAd() {
+    if (adNetwork) adNetwork->DestroyBannerView();
+}
+
+// ---- rewarded video ----
+
+void AdManager::ShowRewardVideoWithCallback(Callback callback) {
+    Log::info(std::string("SuccessCallback ") + (callback ? "callback(bool)" : "none"));
+    if (!adNetwork) return;
+    adNetwork->ShowRewardedAd(std::move(callback));
+    adNetwork->LoadRewardedAd();
+}
+
+void AdManager::RequestRewardedAd() {
+    if (adNetwork) adNetwork->LoadRewardedAd();
+}
+
+// ---- menu ad ----
+
+Routine AdManager::ShowMenuAd() {
+    co_await waitReal(menuAdDelay);
+    co_await waitReal(static_cast<float>(data().menuAdDelay) * 0.1f);
+    // The wait is in real time and the served delay can be long: the player may have gone on to another
+    // page or into a level meanwhile, where the menu ad has no place.
+    if (!menuPageIsUp()) {
+        Log::info("[AdManager] menu ad not shown: the main menu page is no longer up");
+        co_return;
+    }
+    Log::info("show menu ad after successfully loaded");
+    show(MenuAd, true);
+}
+
+} // namespace zeph
