@@ -29,6 +29,10 @@ namespace zeph {
 
 namespace {
 
+// The top centre of the screen is kept for the ad banner (its standard size is 100 units high on the
+// reference canvas): the panels placed there sit below it, banner or not, so nothing jumps when it comes.
+constexpr float bannerRoom = 100.0f;
+
 using Handler = void (UIcontrol::*)();
 
 constexpr auto anchored = &UiPlace::anchored;
@@ -90,7 +94,7 @@ void weaponHudLayout(HudLayout& l, UIcontrol& ui, SceneObject& hudObject) {
     if (ui.Sniperscope) at(&ui.Sniperscope->object(), fullScreen);
     if (ui.Hiteffect) at(&ui.Hiteffect->object(), fullScreen);
     if (ui.Healthvalue)
-        at(&ui.Healthvalue->object(), anchored({0.5f, 1.0f}, {0.0f, -150.0f}, {300.0f, 14.0f}));
+        at(&ui.Healthvalue->object(), anchored({0.5f, 1.0f}, {0.0f, -140.0f - bannerRoom}, {300.0f, 14.0f}));
     at(ui.Headshotobj.get(), anchored(Vec2(0.5f), {0.0f, 120.0f}, {220.0f, 60.0f}));
     at(ui.animalDetailsObj.get(), anchored(Vec2(0.5f), {200.0f, -70.0f}, {280.0f, 80.0f}));
     text(ui.animalNameTxt, anchored({0.5f, 1.0f}, {0.0f, -20.0f}, {280.0f, 40.0f}), 24, A::middleLeft);
@@ -119,8 +123,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     ui.runningParticle->setActive(false);
 
     // Kills of total and the level's task, top centre; the countdown, top left.
-    SceneObject& target =
-        l.panel("TargetPanel", canvas, anchored({0.5f, 1.0f}, {0.0f, -45.0f}, {260.0f, 70.0f}), true);
+    SceneObject& target = l.panel("TargetPanel", canvas,
+                                  anchored({0.5f, 1.0f}, {0.0f, -45.0f - bannerRoom}, {260.0f, 70.0f}), true);
     ui.targetObj = &target;
     ui.Targettext = &l.text("TargetText", target, fullScreen, "0 / 0", 34);
     ui.ingameDescriptionText = &l.text(
@@ -141,8 +145,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
         l.image("AlertIcon", alerts, anchored(Vec2(0.5f), Vec2(0.0f), Vec2(48.0f)), "AlertIcon").object();
     alert.setActive(false);
     ui.alertImg = &alert;
-    SceneObject& chopper =
-        l.panel("ChopperAlert", canvas, anchored({0.5f, 1.0f}, {0.0f, -130.0f}, {500.0f, 60.0f}), false);
+    SceneObject& chopper = l.panel(
+        "ChopperAlert", canvas, anchored({0.5f, 1.0f}, {0.0f, -195.0f - bannerRoom}, {500.0f, 60.0f}), false);
     ui.Chopperalertmessageobj = &chopper;
 
     // Fire, scope, jump, crouch and the arrows, with the HUD's one-shot sounds.
@@ -204,8 +208,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
              &UIcontrol::CloseHelp, "X");
 
     // The rescue level's victim: health bar and call for help.
-    SceneObject& victim =
-        l.panel("VictimPanel", canvas, anchored({0.5f, 1.0f}, {0.0f, -130.0f}, {400.0f, 80.0f}), false);
+    SceneObject& victim = l.panel(
+        "VictimPanel", canvas, anchored({0.5f, 1.0f}, {0.0f, -195.0f - bannerRoom}, {400.0f, 80.0f}), false);
     rig.victimPanel = &victim;
     Image& victimBar = l.image("VictimFiller", victim,
                                anchored({0.5f, 1.0f}, {0.0f, -20.0f}, {360.0f, 24.0f}), "HealthFill");

@@ -160,15 +160,16 @@ TEST_F(ScreenshotScene, PlayStartedShowsTheHudWhereTheLayoutPutsIt) {
     ThemeColours theme = themeOf(1);
     ScreenshotImage img = shoot(
         "level1_play_started",
-        // No banner fills: it would sit over the targets panel at the top edge.
+        // No banner fills: it would cover the top rows of sky this test samples.
         {"--level", "1", "--ads", "fill=0", "--script", WindowGame::script("play_started.scenario")}, 2.8f);
     ASSERT_TRUE(img.ok());
     EXPECT_TRUE(last.saidOut("scenario passed")) << last.out;
     expectSkyAndGround(img, theme);
     // The description has gone: the world shows at its edge as it does beside it.
     EXPECT_GT(panelDarkening(img), 0.85f);
-    // The targets panel at the top middle is darker than the sky beside it, with its light "0 / 7".
-    EXPECT_LT(brightness(img.mean(515, 14, 530, 24)), 0.6f * brightness(img.mean(470, 14, 485, 24)));
+    // The targets panel at the top middle, below the ad banner's room, is darker than the sky beside it, with
+    // its light "0 / 7".
+    EXPECT_LT(brightness(img.mean(515, 114, 530, 124)), 0.6f * brightness(img.mean(470, 114, 485, 124)));
     // The fire button (bottom right, 170 px across) stands out from the world left of it.
     glm::vec3 fire = img.mean(1130, 570, 1140, 580);
     glm::vec3 world = img.mean(780, 540, 790, 550);
