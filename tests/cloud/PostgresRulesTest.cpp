@@ -81,5 +81,17 @@ TEST_F(PostgresDatabaseRules, TheFunctionsCheckThePathAndTheOwnerThemselves) {
     EXPECT_EQ(harness->count("users", "secret_hash", alice.secret), 0);
 }
 
+TEST_F(PostgresDatabaseRules, AMigrationRunTwiceKeepsTheStoreAndItsData) {
+    const std::string doc = "users/" + uniqueWord("dev");
+    auto store = harness->open();
+    ASSERT_TRUE(store->mergeWrite(alice.secret, *CloudPath::document(doc).value, {{"kept", true}}).ok());
+    PostgresCloud owner("");
+    auto again = owner.migrate();
+    ASSERT_TRUE(again.ok()) << again.error.message;
+    EXPECT_TRUE(store->checkDependencies().ok());
+    EXPECT_EQ(harness->count("schema_version", "version::text", "1"), 1);
+    EXPECT_EQ(harness->count("documents", "path", doc), 1);
+}
+
 } // namespace
 } // namespace zeph::test

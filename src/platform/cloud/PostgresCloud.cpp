@@ -288,6 +288,8 @@ CloudStatus PostgresCloud::connect() {
         conn_ = nullptr;
         return s;
     }
+    // The server's notices ("already exists, skipping") are no news for the game.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     return cloudOk();
 }
 
