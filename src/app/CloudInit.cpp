@@ -11,9 +11,9 @@ int cloudInitCommand(const std::string& url, std::FILE* out) {
         std::fprintf(out, "cloud-init %s: %s\n", where.c_str(), r.error.message.c_str());
         return 1;
     }
-    std::fprintf(out,
-                 "cloud-init %s: the cloud store is at schema version %d; the game's logins need the role %s\n",
-                 where.c_str(), PostgresCloud::schemaVersion, PostgresCloud::gameRole);
+    std::fprintf(
+        out, "cloud-init %s: the cloud store is at schema version %d; the game's logins need the role %s\n",
+        where.c_str(), PostgresCloud::schemaVersion, PostgresCloud::gameRole);
     return 0;
 }
 

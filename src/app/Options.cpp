@@ -83,17 +83,19 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     std::string cloudText;
-    auto* cloud = app.add_option("--cloud", cloudText,
-                                 "cloud backend: embedded (the default, a file in the data folder), unavailable, "
-                                 "or a postgresql:// address");
+    auto* cloud =
+        app.add_option("--cloud", cloudText,
+                       "cloud backend: embedded (the default, a file in the data folder), unavailable, "
+                       "or a postgresql:// address");
     std::vector<std::string> cloudFaults;
     app.add_option("--cloud-fault", cloudFaults,
                    "make cloud calls fail or answer late, for tests: \"signin|read|write [fail] [delay=S]\" "
                    "(alone the calls fail; with delay=S they answer S seconds late); once per kind")
         ->take_all()
         ->allow_extra_args(false);
-    auto* cloudInit = app.add_subcommand("cloud-init", "create or bring up to date the cloud store's schema in a "
-                                                       "PostgreSQL database (as its owner) and exit");
+    auto* cloudInit =
+        app.add_subcommand("cloud-init", "create or bring up to date the cloud store's schema in a "
+                                         "PostgreSQL database (as its owner) and exit");
     cloudInit->add_option("URL", o.cloudInitUrl, "postgresql:// address of the database")->required();
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "

@@ -40,7 +40,7 @@ struct Options {
     std::optional<AdSettings> ads;
     // --cloud embedded|unavailable|postgresql://... and each --cloud-fault "KIND [fail] [delay=S]".
     CloudSettings cloud;
-    bool cloudInit = false;   // `cloud-init URL`: create or update the PostgreSQL cloud store's schema and exit
+    bool cloudInit = false; // `cloud-init URL`: create or update the PostgreSQL cloud store's schema and exit
     std::string cloudInitUrl;
 };
 

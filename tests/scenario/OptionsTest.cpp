@@ -110,8 +110,8 @@ TEST(Options, TheCloudFlagsChooseTheBackendAndItsFaultsAndRefuseBadText) {
     EXPECT_EQ(none.options.cloud.backend, CloudSettings::Backend::embedded);
     EXPECT_FALSE(none.options.cloud.faults.write.active());
 
-    Parsed pg = parse({"--cloud", "postgresql://game@db/zeph", "--cloud-fault", "write delay=2", "--cloud-fault",
-                       "signin"});
+    Parsed pg = parse({"--cloud", "postgresql://game@db/zeph", "--cloud-fault", "write delay=2",
+                       "--cloud-fault", "signin"});
     ASSERT_TRUE(pg.run);
     EXPECT_EQ(pg.options.cloud.backend, CloudSettings::Backend::postgres);
     EXPECT_EQ(pg.options.cloud.url, "postgresql://game@db/zeph");

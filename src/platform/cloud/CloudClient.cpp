@@ -3,6 +3,7 @@
 #include "platform/cloud/EmbeddedCloud.h"
 #include "platform/cloud/PostgresCloud.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineContext.h"
 
 #include <sys/stat.h>
 
@@ -28,7 +29,26 @@ std::unique_ptr<CloudBackend> backendFor(const CloudClient::Config& c) {
 }
 } // namespace
 
-CloudClient::CloudClient(Config config) : CloudClient(config, backendFor(config)) {}
+static std::string identityFor(const CloudClient::Config& c) {
+    switch (c.settings.backend) {
+    case CloudSettings::Backend::embedded:
+        return "embedded:" + (std::filesystem::path(c.dataFolder) / EmbeddedCloud::fileName).string();
+    case CloudSettings::Backend::postgres:
+        return PostgresCloud::redacted(c.settings.url);
+    case CloudSettings::Backend::unavailable:
+        return "unavailable";
+    }
+    return "unavailable";
+}
+
+CloudClient::CloudClient(Config config) : config_(std::move(config)) {
+    identity_ = identityFor(config_);
+    // The backend is opened on the worker, so that start-up never waits for a file or a server.
+    worker_ = std::thread([this] {
+        backend_ = backendFor(config_);
+        run();
+    });
+}
 
 CloudClient::CloudClient(Config config, std::unique_ptr<CloudBackend> backend)
     : config_(std::move(config)), backend_(std::move(backend)) {
@@ -82,7 +102,18 @@ bool CloudClient::flush(std::chrono::milliseconds wait) {
 }
 
 int CloudClient::addQuitFlush(Engine& engine) {
-    return engine.addQuitHook("cloud flush", [this] { flush(); });
+    // Looked up when the hook runs: the client in place then, if any, is the one to flush.
+    return engine.addQuitHook("cloud flush", [&engine, self = this] {
+        if (engine.context().find<CloudClient>() == self) self->flush();
+    });
+}
+
+CloudClient* CloudClient::global() {
+    return EngineContext::current().find<CloudClient>();
+}
+
+CloudClient& CloudClient::installGlobal(std::unique_ptr<CloudClient> client) {
+    return *EngineContext::current().set(std::move(client));
 }
 
 CloudError CloudClient::noBackend() const {

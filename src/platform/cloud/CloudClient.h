@@ -69,6 +69,11 @@ public:
     void registerPush(Poster to, Answer<CloudResult<std::string>> answer);
     void takePushMessages(Poster to, Answer<CloudResult<std::vector<PushMessage>>> answer);
 
+    // The client of the engine that runs now (its context's), put in place by the game at start-up; nullptr
+    // when none was, and the game's cloud parts then act as with an unavailable backend.
+    static CloudClient* global();
+    static CloudClient& installGlobal(std::unique_ptr<CloudClient> client);
+
     // Waits until every call made so far has finished, or `wait` has passed; true when none is left.
     bool flush(std::chrono::milliseconds wait = defaultFlushWait);
     // Flushes when the engine quits; returns the hook's id.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 namespace zeph {
 
@@ -65,7 +66,25 @@ void applyFields(nlohmann::json& doc, const CloudFields& fields, const std::stri
 
 } // namespace
 
-EmbeddedCloud::EmbeddedCloud(std::string path) : path_(std::move(path)) {
+namespace {
+// The turn-taking lock of a store file, shared by every backend of this process that opens it.
+std::shared_ptr<std::mutex> lockOfFile(const std::string& path) {
+    std::error_code ec;
+    auto key = path == ":memory:" ? std::string() : std::filesystem::weakly_canonical(path, ec).string();
+    if (key.empty()) return std::make_shared<std::mutex>(); // in memory: a store of its own
+    static std::mutex guard;
+    static std::map<std::string, std::weak_ptr<std::mutex>> locks;
+    std::lock_guard lock(guard);
+    std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = locks[key];
+    auto held = slot.lock();
+    if (!held) slot = held = std::make_shared<std::mutex>();
+    return held;
+}
+} // namespace
+
+EmbeddedCloud::EmbeddedCloud(std::string path) : path_(std::move(path)), fileMutex_(lockOfFile(path_)) {
+    std::lock_guard lock(*fileMutex_);
     opened_ = open();
 }
 
@@ -106,12 +125,12 @@ CloudStatus EmbeddedCloud::open() {
 }
 
 CloudStatus EmbeddedCloud::checkDependencies() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     return opened_;
 }
 
 CloudResult<CloudUser> EmbeddedCloud::createUser() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     if (!opened_.ok()) return {std::nullopt, opened_.error};
     CloudUser user{newCloudSecret().substr(0, 28), newCloudSecret()};
     SqliteStatement s;
@@ -139,7 +158,7 @@ CloudResult<std::string> EmbeddedCloud::userFor(const std::string& secret) {
 }
 
 CloudResult<std::string> EmbeddedCloud::authenticate(const std::string& secret) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     return userFor(secret);
 }
 
@@ -162,7 +181,7 @@ CloudResult<std::optional<nlohmann::json>> readDocument(SqliteConnection& db, co
 
 CloudResult<std::optional<nlohmann::json>> EmbeddedCloud::read(const std::string& secret,
                                                                const CloudPath& path) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     auto user = userFor(secret);
     if (!user.ok()) return {std::nullopt, user.error};
     return readDocument(db_, path.text());
@@ -180,7 +199,7 @@ CloudStatus EmbeddedCloud::update(const std::string& secret, const CloudPath& pa
 
 CloudStatus EmbeddedCloud::write(const std::string& secret, const CloudPath& path, const CloudFields& fields,
                                  bool create) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     auto deny = [](CloudErrorKind kind, std::string message) {
         CloudStatus s;
         s.error = {kind, std::move(message)};
@@ -234,7 +253,7 @@ CloudStatus EmbeddedCloud::write(const std::string& secret, const CloudPath& pat
 }
 
 CloudStatus EmbeddedCloud::logEvent(const std::string& secret, const CloudEvent& event) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     if (!opened_.ok()) return opened_;
     std::optional<std::string> userId;
     if (!secret.empty()) {
@@ -264,7 +283,7 @@ CloudStatus EmbeddedCloud::logEvent(const std::string& secret, const CloudEvent&
 
 CloudStatus EmbeddedCloud::setCollection(const std::string& installationId, bool analytics,
                                          bool crashReports) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     if (!opened_.ok()) return opened_;
     SqliteStatement s;
     if (auto r = s.prepare(
@@ -282,7 +301,7 @@ CloudStatus EmbeddedCloud::setCollection(const std::string& installationId, bool
 }
 
 CloudResult<std::string> EmbeddedCloud::registerPush(const std::string& secret) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     auto user = userFor(secret);
     if (!user.ok()) return user;
     SqliteStatement s;
@@ -302,7 +321,7 @@ CloudResult<std::string> EmbeddedCloud::registerPush(const std::string& secret) 
 
 CloudResult<std::vector<PushMessage>> EmbeddedCloud::takePushMessages(const std::string& secret) {
     using V = std::vector<PushMessage>;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     auto user = userFor(secret);
     if (!user.ok()) return {std::nullopt, user.error};
     SqliteTransaction t(db_, SqliteTransaction::Kind::immediate);
@@ -339,7 +358,7 @@ CloudResult<std::vector<PushMessage>> EmbeddedCloud::takePushMessages(const std:
 
 CloudStatus EmbeddedCloud::queuePushMessage(const std::string& token, const std::string& sender,
                                             const std::string& body) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(*fileMutex_);
     if (!opened_.ok()) return opened_;
     SqliteStatement s;
     if (auto r = s.prepare(db_, "INSERT INTO push_messages (token, sender, body) VALUES (?1, ?2, ?3)"); !r)

@@ -1,8 +1,8 @@
 #pragma once
 // The embedded cloud backend: one SQLite file (cloud.sqlite3 in the data folder), so the game needs no
 // server. Documents are JSON text under their path; the access rules are applied here, in the transaction
-// that writes. Several backends (one per client or thread) may open the same file: writes take the write
-// lock at once and wait for it up to a few seconds.
+// that writes. Several backends (one per client or thread) may open the same file: within a process they
+// take turns; another process's writer is waited for up to ten seconds.
 //
 // Tables a studio can query: users (id, secret_hash, created), documents (path, body, updated), events
 // (name, param_name, param_value, client_time, installation_id, user_id, received), collection
@@ -10,6 +10,7 @@
 #include "platform/cloud/CloudBackend.h"
 #include "platform/storage/SqliteConnection.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,7 +50,9 @@ private:
     CloudResult<std::string> userFor(const std::string& secret);
 
     std::string path_;
-    std::mutex mutex_; // one call at a time on the connection
+    // One call at a time on the connection, and on the file among the backends of this process that share
+    // it: they queue here instead of in SQLite's busy wait, which sleeps and gives up unfairly under load.
+    std::shared_ptr<std::mutex> fileMutex_;
     SqliteConnection db_;
     CloudStatus opened_;
 };

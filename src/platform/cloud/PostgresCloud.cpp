@@ -289,7 +289,8 @@ CloudStatus PostgresCloud::connect() {
         return s;
     }
     // The server's notices ("already exists, skipping") are no news for the game.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     return cloudOk();
 }
 
