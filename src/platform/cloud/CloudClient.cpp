@@ -215,21 +215,15 @@ void CloudClient::read(Poster to, std::string path, Answer<CloudResult<std::opti
 }
 
 void CloudClient::mergeWrite(Poster to, std::string path, CloudFields fields, Answer<CloudStatus> a) {
-    enqueue([this, to, a, path = std::move(path), fields = std::move(fields)] {
-        if (!backend_) return answer(to, a, CloudStatus{std::nullopt, noBackend()});
-        if (auto f = applyFault(config_.settings.faults.write, "write"))
-            return answer(to, a, CloudStatus{std::nullopt, f});
-        auto p = CloudPath::document(path);
-        if (!p.ok()) return answer(to, a, CloudStatus{std::nullopt, p.error});
-        auto user = currentUser();
-        if (!user)
-            return answer(to, a, CloudStatus::failure(CloudErrorKind::unauthenticated, "not signed in"));
-        answer(to, a, backend_->mergeWrite(user->secret, *p.value, fields));
-    });
+    write(std::move(to), std::move(path), std::move(fields), std::move(a), true);
 }
 
 void CloudClient::update(Poster to, std::string path, CloudFields fields, Answer<CloudStatus> a) {
-    enqueue([this, to, a, path = std::move(path), fields = std::move(fields)] {
+    write(std::move(to), std::move(path), std::move(fields), std::move(a), false);
+}
+
+void CloudClient::write(Poster to, std::string path, CloudFields fields, Answer<CloudStatus> a, bool create) {
+    enqueue([this, to, a, create, path = std::move(path), fields = std::move(fields)] {
         if (!backend_) return answer(to, a, CloudStatus{std::nullopt, noBackend()});
         if (auto f = applyFault(config_.settings.faults.write, "write"))
             return answer(to, a, CloudStatus{std::nullopt, f});
@@ -238,7 +232,9 @@ void CloudClient::update(Poster to, std::string path, CloudFields fields, Answer
         auto user = currentUser();
         if (!user)
             return answer(to, a, CloudStatus::failure(CloudErrorKind::unauthenticated, "not signed in"));
-        answer(to, a, backend_->update(user->secret, *p.value, fields));
+        answer(to, a,
+               create ? backend_->mergeWrite(user->secret, *p.value, fields)
+                      : backend_->update(user->secret, *p.value, fields));
     });
 }
 

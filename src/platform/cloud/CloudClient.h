@@ -84,6 +84,7 @@ public:
 
 private:
     void enqueue(std::function<void()> job);
+    void write(Poster to, std::string path, CloudFields fields, Answer<CloudStatus> answer, bool create);
     void run();
     // Applies a fault switch: waits its delay, and gives the failure when it fails.
     CloudError applyFault(const CloudFault& fault, const char* what);

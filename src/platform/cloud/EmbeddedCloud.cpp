@@ -68,20 +68,44 @@ void applyFields(nlohmann::json& doc, const CloudFields& fields, const std::stri
 
 namespace {
 // The turn-taking lock of a store file, shared by every backend of this process that opens it.
-std::shared_ptr<std::mutex> lockOfFile(const std::string& path) {
+std::shared_ptr<TurnLock> lockOfFile(const std::string& path) {
     std::error_code ec;
     auto key = path == ":memory:" ? std::string() : std::filesystem::weakly_canonical(path, ec).string();
-    if (key.empty()) return std::make_shared<std::mutex>(); // in memory: a store of its own
+    if (key.empty()) return std::make_shared<TurnLock>(); // in memory: a store of its own
     static std::mutex guard;
-    static std::map<std::string, std::weak_ptr<std::mutex>> locks;
+    static std::map<std::string, std::weak_ptr<TurnLock>> locks;
     std::lock_guard lock(guard);
     std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
     auto& slot = locks[key];
     auto held = slot.lock();
-    if (!held) slot = held = std::make_shared<std::mutex>();
+    if (!held) slot = held = std::make_shared<TurnLock>();
     return held;
 }
 } // namespace
+
+void TurnLock::lock() {
+    std::unique_lock l(mutex_);
+    if (!held_ && waiting_.empty()) {
+        held_ = true;
+        return;
+    }
+    std::condition_variable mine;
+    waiting_.push_back(&mine);
+    mine.wait(l, [&] { return handedTo_ == &mine; });
+    handedTo_ = nullptr;
+}
+
+void TurnLock::unlock() {
+    std::lock_guard l(mutex_);
+    if (waiting_.empty()) {
+        held_ = false;
+        return;
+    }
+    // Straight to the one that has waited longest: the lock stays held.
+    handedTo_ = waiting_.front();
+    waiting_.pop_front();
+    handedTo_->notify_one();
+}
 
 EmbeddedCloud::EmbeddedCloud(std::string path) : path_(std::move(path)), fileMutex_(lockOfFile(path_)) {
     std::lock_guard lock(*fileMutex_);

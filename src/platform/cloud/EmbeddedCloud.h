@@ -10,11 +10,27 @@
 #include "platform/cloud/CloudBackend.h"
 #include "platform/storage/SqliteConnection.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace zeph {
+
+// A lock taken in the order asked for: under load every waiter gets its turn (std::mutex lets one thread
+// take it again and again while others starve).
+class TurnLock {
+public:
+    void lock();
+    void unlock();
+
+private:
+    std::mutex mutex_;
+    bool held_ = false;
+    std::deque<std::condition_variable*> waiting_;
+    std::condition_variable* handedTo_ = nullptr;
+};
 
 class EmbeddedCloud : public CloudBackend {
 public:
@@ -52,7 +68,7 @@ private:
     std::string path_;
     // One call at a time on the connection, and on the file among the backends of this process that share
     // it: they queue here instead of in SQLite's busy wait, which sleeps and gives up unfairly under load.
-    std::shared_ptr<std::mutex> fileMutex_;
+    std::shared_ptr<TurnLock> fileMutex_;
     SqliteConnection db_;
     CloudStatus opened_;
 };
