@@ -38,5 +38,17 @@ TEST(CloudInTheEngine, AWriteStillOnItsWayIsSentWhenTheGameQuits) {
     EXPECT_EQ((**doc.value)["userId"], user->value->userId);
 }
 
+TEST(CloudInTheEngine, ALongFaultDelayDoesNotHoldUpTheEnd) {
+    TempDir data;
+    CloudSettings settings;
+    ASSERT_EQ(settings.faults.add("write delay=3600"), "");
+    auto client =
+        std::make_unique<CloudClient>(CloudClient::Config{settings, data.path().string(), "install"});
+    MainThread main;
+    client->mergeWrite(main.poster(), "users/dev1", {{"x", 1}}, {});
+    EXPECT_FALSE(client->flush(std::chrono::milliseconds(50)));
+    client.reset(); // waits its bounded flush, then ends: a hang here fails by the test's timeout
+}
+
 } // namespace
 } // namespace zeph::test

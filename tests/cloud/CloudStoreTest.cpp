@@ -233,6 +233,7 @@ TEST_P(CloudStoreTest, TheAnonymousUserIsKeptAcrossLaunchesInTheDataFolder) {
             [&](auto to, auto answer) { launch.signInAnonymously(to, answer); });
         ASSERT_TRUE(user.ok()) << user.error.message;
         first = user.value->userId;
+        EXPECT_FALSE(user.value->reused);
         ASSERT_TRUE(launch.currentUser());
         EXPECT_EQ(launch.currentUser()->userId, first);
     }
@@ -246,6 +247,7 @@ TEST_P(CloudStoreTest, TheAnonymousUserIsKeptAcrossLaunchesInTheDataFolder) {
             [&](auto to, auto answer) { second.signInAnonymously(to, answer); });
         ASSERT_TRUE(user.ok()) << user.error.message;
         EXPECT_EQ(user.value->userId, first);
+        EXPECT_TRUE(user.value->reused);
     }
     // A store that no longer knows the kept user gives a new one.
     harness->forgetUsers();

@@ -63,6 +63,7 @@ CloudClient::~CloudClient() {
         stop_ = true;
     }
     wake_.notify_all();
+    stopped_.notify_all();
     worker_.join();
 }
 
@@ -121,8 +122,13 @@ CloudError CloudClient::noBackend() const {
 }
 
 CloudError CloudClient::applyFault(const CloudFault& fault, const char* what) {
-    if (fault.delaySeconds > 0.0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds));
+    if (fault.delaySeconds > 0.0) {
+        // Cut short when the client ends, so that a long delay never holds up the game's exit.
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, std::chrono::duration<double>(fault.delaySeconds),
+                              [this] { return stop_; }))
+            return {CloudErrorKind::unavailable, std::string(what) + " cut short: the cloud client ended"};
+    }
     if (fault.fail) return {CloudErrorKind::fault, std::string(what) + " failed (--cloud-fault)"};
     return {};
 }
@@ -182,11 +188,13 @@ void CloudClient::signInAnonymously(Poster to, Answer<CloudResult<CloudUser>> a)
         R result;
         if (auto kept = loadKeptUser()) {
             auto who = backend_->authenticate(kept->secret);
-            if (who.ok() && *who.value == kept->userId)
+            if (who.ok() && *who.value == kept->userId) {
                 result = R{*kept, {}};
-            else if (who.error.kind != CloudErrorKind::unauthenticated && !who.ok())
-                return answer(to, a,
-                              R{std::nullopt, who.error}); // the backend is away: keep the user for later
+                result.value->reused = true;
+            } else if (!who.ok() && who.error.kind != CloudErrorKind::unauthenticated) {
+                // The backend is away: the kept user stays for a later launch.
+                return answer(to, a, R{std::nullopt, who.error});
+            }
         }
         if (!result.ok() || !result.value) {
             result = backend_->createUser();

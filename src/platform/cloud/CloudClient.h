@@ -106,7 +106,7 @@ private:
     std::atomic<std::size_t> eventFailures_{0};
 
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, stopped_;
     std::deque<std::function<void()>> jobs_;
     bool busy_ = false, stop_ = false;
     std::thread worker_;

@@ -61,7 +61,8 @@ inline CloudStatus cloudOk() {
 
 struct CloudUser {
     std::string userId;
-    std::string secret; // never logged
+    std::string secret;  // never logged
+    bool reused = false; // the user kept from an earlier launch (not one made just now)
 };
 
 // One field of a write: a plain JSON value, a server-side increment of a number (a missing or non-number
