@@ -2,7 +2,7 @@
 # Checks the layering of the sources by their #include lines:
 #   - the engine layer (src/platform) includes no header of a game folder;
 #   - the game (every other folder of src) includes no header of the libraries that only the engine layer
-#     may use: Bullet, Recast/Detour, SDL, curl, SQLite.
+#     may use: Bullet, Recast/Detour, SDL, curl, SQLite, libpq, OpenSSL.
 # Prints each offending include as "<file>:<line>: <include>: <rule>" and ends with "layers OK: ..." (exit 0)
 # or "layers broken: N includes" (exit 1). The repository's root is the argument (default: this script's).
 set -euo pipefail
@@ -16,7 +16,7 @@ fi
 # The folders of the game and of what is built on it.
 game_folders="state|level|player|animals|menu|services|cloud|scenes|content|app"
 # Headers of the engine layer's libraries, as included (first path segment or file name).
-engine_libraries='^(bt[A-Za-z0-9_]*\.h|Bullet[A-Za-z]*/|LinearMath/|bullet/|Recast[A-Za-z]*\.h|Detour[A-Za-z]*\.h|DebugUtils/|recastnavigation/|SDL[A-Za-z0-9_]*\.h|SDL2/|curl/|sqlite3[a-z]*\.h)'
+engine_libraries='^(bt[A-Za-z0-9_]*\.h|Bullet[A-Za-z]*/|LinearMath/|bullet/|Recast[A-Za-z]*\.h|Detour[A-Za-z]*\.h|DebugUtils/|recastnavigation/|SDL[A-Za-z0-9_]*\.h|SDL2/|curl/|sqlite3[a-z]*\.h|libpq-fe\.h|libpq-events\.h|postgresql/|openssl/)'
 
 faults=0
 files=0

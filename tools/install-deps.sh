@@ -16,7 +16,7 @@ packages=(
     # web requests and the test HTTP server
     libcurl4-openssl-dev libcpp-httplib-dev
     # the studio cloud backend and the throwaway server its tests start
-    libpq-dev postgresql postgresql-common
+    libpq-dev libssl-dev postgresql postgresql-common
     # fuzzing (libFuzzer)
     clang libclang-rt-14-dev
     # the crash tests: kills injected at the store's writes

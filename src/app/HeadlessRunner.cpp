@@ -10,6 +10,7 @@
 #include "level/LevelsController.h"
 #include "menu/UpgradeGuns.h"
 #include "platform/ads/AdNetwork.h"
+#include "platform/cloud/CloudClient.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
@@ -124,6 +125,11 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     }
     PreferenceStore::installGlobal(
         std::make_unique<PreferenceStore>((std::filesystem::path(dir) / "preferences.sqlite3").string()));
+    // The cloud client, on the backend the command line names (the embedded store in the data folder by
+    // default); what it has not sent yet gets a bounded time at quit.
+    CloudClient::installGlobal(
+        std::make_unique<CloudClient>(CloudClient::Config{options.cloud, dir, Device::installationId()}))
+        .addQuitFlush(engine);
     // Baked navigation tiles: those that came with the game first, then the ones this player's earlier
     // loads saved.
     NavMesh::shippedCacheFolder = GameFiles::findNavmeshCache(GameFiles::binaryDir()).found;

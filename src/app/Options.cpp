@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace zeph {
 
@@ -86,6 +87,21 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    std::string cloudText;
+    auto* cloud =
+        app.add_option("--cloud", cloudText,
+                       "cloud backend: embedded (the default, a file in the data folder), unavailable, "
+                       "or a postgresql:// address");
+    std::vector<std::string> cloudFaults;
+    app.add_option("--cloud-fault", cloudFaults,
+                   "make cloud calls fail or answer late, for tests: \"signin|read|write [fail] [delay=S]\" "
+                   "(alone the calls fail; with delay=S they answer S seconds late); once per kind")
+        ->take_all()
+        ->allow_extra_args(false);
+    auto* cloudInit =
+        app.add_subcommand("cloud-init", "create or bring up to date the cloud store's schema in a "
+                                         "PostgreSQL database (as its owner) and exit");
+    cloudInit->add_option("URL", o.cloudInitUrl, "postgresql:// address of the database")->required();
     auto* check =
         app.add_subcommand("check-levels", "check the designers' data (levels, animals, guns, themes, "
                                            "rewards) and exit: 0 when clean, 1 with every fault listed");
@@ -126,6 +142,18 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         if (!parsed.settings) return refuse(exitCode, "--ads " + adsText + ": " + parsed.error);
         o.ads = std::move(parsed.settings);
     }
+    if (cloud->count() > 0)
+        if (auto why = o.cloud.setBackend(cloudText); !why.empty())
+            return refuse(exitCode, "--cloud " + cloudText + ": " + why);
+    for (const auto& fault : cloudFaults)
+        if (auto why = o.cloud.faults.add(fault); !why.empty())
+            return refuse(exitCode, "--cloud-fault " + fault + ": " + why);
+    if (cloudInit->parsed()) {
+        CloudSettings target;
+        if (target.setBackend(o.cloudInitUrl) != "" || target.backend != CloudSettings::Backend::postgres)
+            return refuse(exitCode, "cloud-init: expected a postgresql:// address");
+    }
+    o.cloudInit = cloudInit->parsed();
     o.levelChosen = level->count() > 0;
     o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game.
 #include "platform/ads/AdSettings.h"
+#include "platform/cloud/CloudSettings.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ struct Options {
     bool stats = false;           // print the frame time figures at exit
     // --ads "fill=F delay=S fail=load|open|none": how the test ad network behaves; unset: its defaults.
     std::optional<AdSettings> ads;
+    // --cloud embedded|unavailable|postgresql://... and each --cloud-fault "KIND [fail] [delay=S]".
+    CloudSettings cloud;
+    bool cloudInit = false; // `cloud-init URL`: create or update the PostgreSQL cloud store's schema and exit
+    std::string cloudInitUrl;
 };
 
 // The demo level, played with --scene TestLevel.

@@ -1,5 +1,6 @@
 #include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
+#include "app/CloudInit.h"
 #include "app/DesktopRunner.h"
 #include "app/FreshDataFolder.h"
 #include "app/GameFiles.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     zeph::Options options;
     int code = 0;
     if (!zeph::parseOptions(argc, argv, options, code)) return code;
+    if (options.cloudInit) return zeph::cloudInitCommand(options.cloudInitUrl, stdout);
     if (options.checkLevels) {
         zeph::Log::setEcho(false); // the report is the output, not the terrain builds behind it
         const std::string dir = zeph::checkLevelsFolder(options.checkLevelsDir, options.assets, stdout);

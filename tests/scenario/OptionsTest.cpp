@@ -104,5 +104,36 @@ TEST(Options, TheDeviceFlagsSetOfflineAndTheSdkLevel) {
     EXPECT_EQ(set.options.sdkLevel, 32);
 }
 
+TEST(Options, TheCloudFlagsChooseTheBackendAndItsFaultsAndRefuseBadText) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.run);
+    EXPECT_EQ(none.options.cloud.backend, CloudSettings::Backend::embedded);
+    EXPECT_FALSE(none.options.cloud.faults.write.active());
+
+    Parsed pg = parse({"--cloud", "postgresql://game@db/zeph", "--cloud-fault", "write delay=2",
+                       "--cloud-fault", "signin"});
+    ASSERT_TRUE(pg.run);
+    EXPECT_EQ(pg.options.cloud.backend, CloudSettings::Backend::postgres);
+    EXPECT_EQ(pg.options.cloud.url, "postgresql://game@db/zeph");
+    EXPECT_DOUBLE_EQ(pg.options.cloud.faults.write.delaySeconds, 2.0);
+    EXPECT_FALSE(pg.options.cloud.faults.write.fail);
+    EXPECT_TRUE(pg.options.cloud.faults.signin.fail);
+    EXPECT_FALSE(pg.options.cloud.faults.read.active());
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--cloud", "sqlite"},
+                                         {"--cloud-fault", "write delay=-1"},
+                                         {"--cloud-fault", "write", "--cloud-fault", "write"},
+                                         {"cloud-init"},
+                                         {"cloud-init", "embedded"}}) {
+        Parsed p = parse(bad);
+        EXPECT_FALSE(p.run) << bad[0];
+        EXPECT_EQ(p.exitCode, 2) << bad[0];
+    }
+    Parsed init = parse({"cloud-init", "postgresql://owner@db/zeph"});
+    ASSERT_TRUE(init.run);
+    EXPECT_TRUE(init.options.cloudInit);
+    EXPECT_EQ(init.options.cloudInitUrl, "postgresql://owner@db/zeph");
+}
+
 } // namespace
 } // namespace zeph
