@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiLayout.h"
 
@@ -150,6 +151,8 @@ int DesktopRunner::run() {
     GameSprites::registerAll(renderer.sprites());
 
     Engine engine;
+    // Downloaded pictures the game shows are registered with the renderer's sprites.
+    engine.system<UiSprites>().registry = &renderer.sprites();
     // Kept here while a script plays, else handed to the input system.
     auto ownInput = std::make_unique<SdlInput>(window.width(), window.height(), window.pixelWidth(),
                                                window.pixelHeight());

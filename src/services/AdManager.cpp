@@ -6,6 +6,7 @@
 #include "platform/core/RefList.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "services/Utils.h"
 #include "state/GameEnumsData.h"
@@ -135,9 +136,11 @@ void AdManager::Initialize(std::function<void()> finished) {
     }
     const std::string url = menuAdUrlConfig ? menuAdUrlConfig->UrlData.MenuAdImageurl : std::string();
     Utils::DownloadImageAsync(*this, url, [this](std::shared_ptr<const Picture> picture) {
-        // The interface cannot draw a downloaded picture yet: the menu ad shows its frame.
         canShowMenuAd = picture != nullptr;
-        if (!canShowMenuAd) Log::info("MenuAdImageurl Texture not downloaded");
+        if (!canShowMenuAd)
+            Log::info("MenuAdImageurl Texture not downloaded");
+        else if (MenuAdImage)
+            UiSprites::show(*MenuAdImage, menuAdSprite, std::move(picture));
         AfterInitialize();
     });
 }

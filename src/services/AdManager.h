@@ -51,6 +51,8 @@ public:
 
     static inline AdManager* instance = nullptr;
     static constexpr int menuBuildIndex = 1;
+    // The sprite id the downloaded menu ad picture is registered under.
+    static constexpr const char* menuAdSprite = "MenuAdDownloaded";
     static constexpr int countdownFrom = 3;
     static constexpr float countdownStep = 0.5f; // real seconds per digit
 

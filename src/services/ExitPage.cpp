@@ -5,6 +5,7 @@
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "services/AdManagerConfig.h"
 #include "services/ButtonWiring.h"
 #include "services/MenuAdUrlConfig.h"
@@ -52,6 +53,7 @@ void ExitPage::GetExitAdImage() {
                                       return;
                                   }
                                   picture_ = std::move(picture);
+                                  if (ExitAdImage) UiSprites::show(*ExitAdImage, exitAdSprite, picture_);
                               });
 }
 

@@ -16,6 +16,9 @@ class MenuAdUrlConfig;
 
 class ExitPage : public BehaviourOf<ExitPage> {
 public:
+    // The sprite id the downloaded exit page picture is registered under.
+    static constexpr const char* exitAdSprite = "ExitAdDownloaded";
+
     Ref<Button> yesButton;
     Ref<Button> noButton;
     Ref<Button> moreGamesButton;

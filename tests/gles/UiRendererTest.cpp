@@ -13,7 +13,10 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace zeph;
@@ -349,4 +352,85 @@ TEST_F(UiRendererTest, ARotatedOrScaledElementIsDrawnAlongItsCorners) {
     render();
     EXPECT_EQ(count(140, 70, 180, 110, lit), 40 * 40);
     EXPECT_EQ(count(0, 0, W, H, lit), 40 * 40);
+}
+
+namespace {
+
+// A picture of `width` x `height` pixels, rows from the top, filled from `colours` (one RGB a pixel).
+std::shared_ptr<const Picture> pictureOf(int width, int height, const std::vector<glm::vec3>& colours) {
+    auto picture = std::make_shared<Picture>();
+    picture->width = width;
+    picture->height = height;
+    for (glm::vec3 c : colours)
+        for (float channel : {c.r, c.g, c.b, 1.0f})
+            picture->rgba.push_back(static_cast<std::uint8_t>(std::lround(channel * 255.0f)));
+    return picture;
+}
+
+const glm::vec3 red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1}, yellow{1, 1, 0};
+
+} // namespace
+
+TEST_F(UiRendererTest, APictureSpriteIsDrawnTheRightWayUpAndTintedByTheImageColour) {
+    // Red and green on top, blue and yellow below.
+    ui.sprites().addPicture("Ad", pictureOf(2, 2, {red, green, blue, yellow}));
+    Image& ad = image(*hud, {100, 90}, {80, 80}, white, "Ad"); // x 60..140, y 50..130
+    render();
+    // Near the corners each pixel's colour is unmixed, whatever the filtering.
+    expectColour(at(65, 125), glm::vec4(red, 1));
+    expectColour(at(135, 125), glm::vec4(green, 1));
+    expectColour(at(65, 55), glm::vec4(blue, 1));
+    expectColour(at(135, 55), glm::vec4(yellow, 1));
+    EXPECT_EQ(count(0, 0, W, H, lit), 80 * 80);
+
+    ad.color = {0.5f, 1.0f, 1.0f, 1.0f};
+    render();
+    expectColour(at(65, 125), {0.5f, 0, 0, 1});
+    expectColour(at(135, 55), {0.5f, 1, 0, 1});
+}
+
+TEST_F(UiRendererTest, AReplacedPictureIsUploadedAgainAndAShapeTakesItsPlace) {
+    ui.sprites().addPicture("Ad", pictureOf(1, 1, {red}));
+    image(*hud, {100, 90}, {40, 40}, white, "Ad");
+    render();
+    expectColour(at(100, 90), glm::vec4(red, 1));
+
+    // The same size again: only the version tells the renderer the pixels changed.
+    ui.sprites().addPicture("Ad", pictureOf(1, 1, {green}));
+    render();
+    expectColour(at(100, 90), glm::vec4(green, 1));
+
+    ui.sprites().addPicture("Ad", pictureOf(2, 1, {blue, blue}));
+    render();
+    expectColour(at(100, 90), glm::vec4(blue, 1));
+
+    ui.sprites().add("Ad", SpriteRegistry::Shape::plain);
+    render();
+    expectColour(at(100, 90), white);
+}
+
+TEST_F(UiRendererTest, PicturesKeepTheDrawingOrderOfTheElementsAroundThem) {
+    ui.sprites().addPicture("First", pictureOf(1, 1, {red}));
+    ui.sprites().addPicture("Second", pictureOf(1, 1, {green}));
+    image(*hud, {100, 90}, {60, 60}, white);              // under the first picture
+    image(*hud, {110, 90}, {60, 60}, white, "First");     // x 80..140
+    image(*hud, {130, 90}, {60, 60}, white, "Second");    // x 100..160, over the first
+    image(*hud, {150, 90}, {20, 20}, glm::vec4(blue, 1)); // over the second
+    render();
+    expectColour(at(75, 90), white);
+    expectColour(at(90, 90), glm::vec4(red, 1));
+    expectColour(at(130, 90), glm::vec4(green, 1));
+    expectColour(at(150, 90), glm::vec4(blue, 1));
+    EXPECT_EQ(ui.drawCalls(), 2); // a call per picture; the plain quads join them
+}
+
+TEST_F(UiRendererTest, APictureThatPreservesItsAspectIsShrunkToItsProportions) {
+    ui.sprites().addPicture("Wide", pictureOf(2, 1, {red, green}));
+    Image& wide = image(*hud, {100, 90}, {80, 80}, white, "Wide");
+    wide.preserveAspect = true;
+    render();
+    EXPECT_EQ(count(0, 0, W, H, lit), 80 * 40);
+    expectColour(at(70, 90), glm::vec4(red, 1));
+    expectColour(at(130, 90), glm::vec4(green, 1));
+    EXPECT_FALSE(lit(at(100, 125)));
 }

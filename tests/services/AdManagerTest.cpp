@@ -3,6 +3,13 @@
 
 #include "menu/Menu.h"
 #include "platform/ads/BannerView.h"
+#include "platform/device/Device.h"
+#include "platform/net/Web.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
+#include "storage/TempDir.h"
+
+#include <chrono>
 
 using namespace zeph;
 using namespace zeph::testing;
@@ -164,4 +171,58 @@ TEST_F(AdManagerTest, WithoutAMenuAdPictureTheMenuPageOpensNoMenuAd) {
     menuPage();
     run(3.0f);
     EXPECT_FALSE(manager->MenuAd->activeSelf());
+}
+
+namespace {
+
+// The chain's menu ad step on the game's own picture `address`, drawn into a fresh data folder, with an
+// interface renderer's sprites plugged in.
+class MenuAdPictureTest : public AdManagerTest {
+protected:
+    MenuAdPictureTest() {
+        Device::setDataDir(dataDir.path().string());
+        engine.system<UiSprites>().registry = &sprites;
+    }
+    ~MenuAdPictureTest() override {
+        engine.system<UiSprites>().registry = nullptr;
+        Device::setDataDir("");
+    }
+
+    void startWith(const std::string& address) {
+        data().isMenuAdActive = true;
+        manager->menuAdUrlConfig->UrlData.MenuAdImageurl = address;
+        manager->Initialize();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!manager->isInitialized() && std::chrono::steady_clock::now() < end) {
+            engine.system<Web>().waitForActivity(5);
+            frame();
+        }
+        ASSERT_TRUE(manager->isInitialized());
+    }
+
+    test::TempDir dataDir;
+    SpriteRegistry sprites;
+};
+
+} // namespace
+
+TEST_F(MenuAdPictureTest, TheDownloadedPictureIsRegisteredAndShownOnTheMenuAd) {
+    startWith("promotion:menu-ad.png");
+    EXPECT_TRUE(manager->canShowMenuAd);
+    EXPECT_EQ(manager->MenuAdImage->sprite, AdManager::menuAdSprite);
+    const SpriteRegistry::Sprite* registered = sprites.find(AdManager::menuAdSprite);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->shape, SpriteRegistry::Shape::picture);
+    ASSERT_NE(registered->picture, nullptr);
+    EXPECT_GT(registered->picture->width, 0);
+}
+
+TEST_F(MenuAdPictureTest, WithoutAPictureTheMenuAdKeepsItsPlaceholder) {
+    const std::string placeholder = manager->MenuAdImage->sprite;
+    ASSERT_FALSE(placeholder.empty());
+    startWith("promotion:missing.png");
+    EXPECT_FALSE(manager->canShowMenuAd);
+    EXPECT_EQ(manager->MenuAdImage->sprite, placeholder);
+    EXPECT_EQ(sprites.find(AdManager::menuAdSprite), nullptr);
+    EXPECT_EQ(Log::count("MenuAdImageurl Texture not downloaded"), 1);
 }

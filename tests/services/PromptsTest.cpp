@@ -1,12 +1,16 @@
 // The prompts on the services canvas, driven through their buttons as a player taps them.
 #include "StartupWorld.h"
 
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "services/ExitPage.h"
 #include "services/LiveVersionControllerPopup.h"
 #include "services/NetworkErrorPopup.h"
 #include "services/OfflineExitPopup.h"
 #include "services/RatePopUp.h"
 #include "services/SharePopUp.h"
+
+#include <chrono>
 
 namespace zeph {
 namespace {
@@ -108,6 +112,26 @@ TEST_F(Prompts, TheExitPageStopsTimeAndGivesBackTheScaleItFound) {
         EXPECT_FALSE(shown("ExitPage"));
         EXPECT_FLOAT_EQ(w.engine.timeScale(), before);
     }
+}
+
+TEST_F(Prompts, TheExitPageShowsItsDownloadedPictureOnceItArrives) {
+    SpriteRegistry sprites;
+    w.engine.system<UiSprites>().registry = &sprites;
+    w.init()->registry().GetConfig<MenuAdUrlConfig>()->UrlData.ExitAdImgUrl = "promotion:exit-ad.png";
+    SceneObject& page = show("ExitPage");
+    const Image& picture = *page.get<ExitPage>()->ExitAdImage;
+    EXPECT_EQ(picture.sprite, "PromotionPicture") << "the placeholder until the picture is in";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (picture.sprite != ExitPage::exitAdSprite && std::chrono::steady_clock::now() < end) {
+        w.engine.system<Web>().waitForActivity(5);
+        w.engine.runFrames(1);
+    }
+    EXPECT_EQ(picture.sprite, ExitPage::exitAdSprite);
+    const SpriteRegistry::Sprite* registered = sprites.find(ExitPage::exitAdSprite);
+    ASSERT_NE(registered, nullptr);
+    ASSERT_NE(registered->picture, nullptr);
+    EXPECT_EQ(registered->picture->width, 640);
+    w.engine.system<UiSprites>().registry = nullptr;
 }
 
 TEST_F(Prompts, RepeatedShowingsNeverStackListeners) {

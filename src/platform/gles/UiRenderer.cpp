@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 namespace zeph {
 
@@ -247,6 +248,13 @@ glm::vec4 tintOf(const Graphic& g) {
 
 } // namespace
 
+// A picture sprite's texture, uploaded once per version of the picture.
+struct PictureTexture {
+    GLuint id = 0;
+    unsigned version = 0;
+    Vec2 size{0.0f};
+};
+
 struct UiRenderer::State {
     GlProgram program;
     GLint screenUniform = -1;
@@ -257,8 +265,9 @@ struct UiRenderer::State {
     FontAtlas font;
     UiBatch batch;
     SpriteRegistry sprites;
-    std::vector<FontAtlas::PlacedGlyph> glyphs; // reused every frame
-    Vec2 pixelsPerUnit{1.0f};                   // framebuffer pixels per screen pixel of the layout
+    std::unordered_map<std::string, PictureTexture> pictures; // by sprite id
+    std::vector<FontAtlas::PlacedGlyph> glyphs;               // reused every frame
+    Vec2 pixelsPerUnit{1.0f}; // framebuffer pixels per screen pixel of the layout
     int drawCalls = 0;
     bool ready = false;
 
@@ -267,6 +276,41 @@ struct UiRenderer::State {
         if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
         if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
         if (fontTexture) glDeleteTextures(1, &fontTexture);
+        for (auto& [id, texture] : pictures)
+            glDeleteTextures(1, &texture.id);
+    }
+
+    // The texture showing picture sprite `id`, uploaded when it is new or its picture was replaced.
+    const PictureTexture& pictureTexture(const std::string& id, const SpriteRegistry::Sprite& sprite) {
+        PictureTexture& texture = pictures[id];
+        if (texture.id && texture.version == sprite.version) return texture;
+        if (!texture.id) glGenTextures(1, &texture.id);
+        const Picture& picture = *sprite.picture;
+        glBindTexture(GL_TEXTURE_2D, texture.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        texture.version = sprite.version;
+        texture.size = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
+        return texture;
+    }
+
+    // Frees the textures of ids that are no longer pictures.
+    void dropStalePictures() {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            const SpriteRegistry::Sprite* sprite = sprites.find(it->first);
+            if (sprite && sprite->shape == SpriteRegistry::Shape::picture) {
+                ++it;
+                continue;
+            }
+            glDeleteTextures(1, &it->second.id);
+            it = pictures.erase(it);
+        }
     }
 
     std::array<Vec2, 4> cornersOf(const RectTransform& rt) const {
@@ -284,13 +328,23 @@ struct UiRenderer::State {
         auto corners = cornersOf(*rt);
         UiBatch::Style style;
         unsigned texture = 0;
+        Vec2 st0(0.0f), st1(1.0f);
         GlTextures::Entry shared = image.sprite.empty() ? GlTextures::Entry{} : GlTextures::get(image.sprite);
+        const SpriteRegistry::Sprite* registered = shared.id ? nullptr : sprites.find(image.sprite);
         if (shared.id) {
             style.shape = static_cast<float>(UiShape::texture);
             texture = shared.id;
             if (image.preserveAspect) keepAspect(corners, shared.size);
+        } else if (registered && registered->shape == SpriteRegistry::Shape::picture) {
+            const PictureTexture& picture = pictureTexture(image.sprite, *registered);
+            style.shape = static_cast<float>(UiShape::texture);
+            texture = picture.id;
+            // A picture's rows run from the top, a texture's from the bottom.
+            st0 = {0.0f, 1.0f};
+            st1 = {1.0f, 0.0f};
+            if (image.preserveAspect) keepAspect(corners, picture.size);
         } else {
-            const SpriteRegistry::Sprite sprite = sprites.lookup(image.sprite);
+            const SpriteRegistry::Sprite sprite = registered ? *registered : SpriteRegistry::Sprite{};
             style.shape = static_cast<float>(uiShapeOf(sprite.shape));
             style.variant = static_cast<float>(sprite.variant);
         }
@@ -300,7 +354,7 @@ struct UiRenderer::State {
             style.fillOrigin = static_cast<float>(image.fillOrigin);
             style.fillClockwise = image.fillClockwise;
         }
-        batch.add(corners, Vec2(0.0f), Vec2(1.0f), color, style, texture);
+        batch.add(corners, st0, st1, color, style, texture);
     }
 
     // Shrinks the quad about its centre to the picture's proportions.
@@ -430,6 +484,7 @@ void UiRenderer::draw(int width, int height) {
     State& s = *s_;
     s.drawCalls = 0;
     if (!s.ready || width <= 0 || height <= 0) return;
+    if (!s.pictures.empty()) s.dropStalePictures();
     s.collect(width, height);
     if (s.batch.empty()) return;
 

@@ -2,7 +2,8 @@
 // Draws the interface of the running scene over the world: every active canvas in sort order, its images
 // (sprite, colour, fill amount, alpha of the canvas groups above them) and texts (DejaVu Sans through
 // stb_truetype), batched into few draw calls. An image's sprite is drawn as the shape its sprite registry
-// gives it. Needs a current OpenGL ES 3.0 context.
+// gives it; a picture sprite is uploaded into a texture of its own once per version and that texture is freed
+// when the id stops being a picture or the renderer goes. Needs a current OpenGL ES 3.0 context.
 #include <memory>
 #include <string>
 

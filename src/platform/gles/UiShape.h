@@ -50,6 +50,8 @@ constexpr UiShape uiShapeOf(SpriteRegistry::Shape shape) {
         return UiShape::banner;
     case S::health:
         return UiShape::health;
+    case S::picture:
+        return UiShape::texture;
     }
     return UiShape::plain;
 }
