@@ -1,5 +1,6 @@
 #include "cloud/LevelTracker.h"
 
+#include "cloud/CloudAuthManager.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
@@ -51,8 +52,8 @@ std::string LevelTracker::levelPath(int levelNumber) {
 }
 
 bool LevelTracker::EnsureUser() const {
-    CloudClient* client = CloudClient::global();
-    return client && client->currentUser().has_value();
+    return CloudAuthManager::Instance && CloudAuthManager::Instance->User.has_value() &&
+           CloudClient::global();
 }
 
 bool LevelTracker::allowed() const {

@@ -38,7 +38,7 @@ public:
     void OnLevelRetried(int levelNumber);
     void OnLevelSkippedViaAd(int levelNumber);
 
-    // A signed-in cloud user exists.
+    // The sign-in object exists and has its user.
     bool EnsureUser() const;
 
     static std::string playerPath();

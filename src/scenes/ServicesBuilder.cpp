@@ -1,5 +1,6 @@
 #include "scenes/ServicesBuilder.h"
 
+#include "cloud/CloudAuthManager.h"
 #include "cloud/CloudController.h"
 #include "cloud/LevelTracker.h"
 #include "platform/ui/Canvas.h"
@@ -54,6 +55,7 @@ AdManager& addAdManager(Engine& e, SceneObject& services) {
 void addCloudServices(SceneObject& services) {
     auto& cloud = services.add<CloudController>();
     cloud.onCloudInitialized.subscribe(cloud, [c = &cloud] { c->InitializeCloud(); });
+    services.add<CloudAuthManager>();
     services.add<LevelTracker>();
 }
 

@@ -15,7 +15,7 @@ struct GameCatalog;
 // loading scene builds it), inside the caller's build.
 AdManager& addAdManager(Engine& engine, SceneObject& services);
 
-// Adds the cloud's start-up and analytics door and the level tracker to `services`, after the ad manager,
+// Adds the cloud's start-up and analytics door, the anonymous sign-in and the level tracker to `services`, after the ad manager,
 // inside the caller's build.
 void addCloudServices(SceneObject& services);
 

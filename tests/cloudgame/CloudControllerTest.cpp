@@ -44,7 +44,7 @@ TEST(CloudController, AnAvailableBackendSwitchesCollectionOnThroughTheWiredEvent
 }
 
 TEST(CloudController, AnUnavailableBackendIsLoggedAndEnablesNothingButEventsAreStillTried) {
-    ControllerWorld w({.available = false, .faults = ""});
+    ControllerWorld w({.available = false, .faults = "", .folder = ""});
     ASSERT_TRUE(w.checked());
     EXPECT_NE(*w.controller->dependencyStatus(), CloudController::available);
     EXPECT_FALSE(w.initialised);

@@ -6,12 +6,14 @@
 #include "platform/cloud/EmbeddedCloud.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/storage/PreferenceStore.h"
 #include "storage/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +91,7 @@ private:
 struct CloudWorldOptions {
     bool available = true; // false: the client has no backend, as with --cloud unavailable
     std::string faults;    // a --cloud-fault switch, when given
+    std::string folder;    // a data folder kept across launches (its preferences too); else a fresh one
 };
 
 class CloudWorld {
@@ -101,7 +104,11 @@ public:
     explicit CloudWorld(CloudWorldOptions options = {}) {
         Log::setEcho(false);
         Log::clear();
-        PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(":memory:"));
+        const std::string dir = options.folder.empty() ? data.path().string() : options.folder;
+        Device::setDataDir(dir);
+        PreferenceStore::installGlobal(std::make_unique<PreferenceStore>(
+            options.folder.empty() ? ":memory:"
+                                   : (std::filesystem::path(dir) / "preferences.sqlite3").string()));
         CloudSettings settings;
         if (!options.faults.empty()) {
             EXPECT_EQ(settings.faults.add(options.faults), "");
@@ -109,9 +116,11 @@ public:
         std::unique_ptr<CloudBackend> backend;
         if (options.available)
             backend = std::make_unique<RecordingCloud>(
-                std::make_unique<EmbeddedCloud>((data.path() / EmbeddedCloud::fileName).string()), store);
+                std::make_unique<EmbeddedCloud>(
+                    (std::filesystem::path(dir) / EmbeddedCloud::fileName).string()),
+                store);
         client = &CloudClient::installGlobal(std::make_unique<CloudClient>(
-            CloudClient::Config{settings, data.path().string(), "install-1"}, std::move(backend)));
+            CloudClient::Config{settings, dir, "install-1"}, std::move(backend)));
     }
 
     // Runs frames of 1/60 s until `done` holds, at most `seconds` of real time; false when it never did.

@@ -2,6 +2,7 @@
 // them, and a store that fails.
 #include "CloudWorld.h"
 
+#include "cloud/CloudAuthManager.h"
 #include "cloud/LevelTracker.h"
 #include "services/AdManagerConfig.h"
 #include "state/GameEnum.h"
@@ -19,6 +20,8 @@ struct TrackerOptions {
 
 struct TrackerWorld : CloudWorld {
     AdManagerConfig config;
+    AdManagerConfig signInOff; // the sign-in object is given its user by the test
+    CloudAuthManager* auth = nullptr;
     LevelTracker* tracker = nullptr;
     SceneObject* owner = nullptr;
 
@@ -26,6 +29,8 @@ struct TrackerWorld : CloudWorld {
         config.data.canReadDataInDaventh = o.builtIn;
         engine.beginBuild();
         owner = &engine.createObject("Services");
+        auth = &owner->add<CloudAuthManager>();
+        auth->adManagerConfig = &signInOff;
         tracker = &owner->add<LevelTracker>();
         tracker->adManagerConfig = &config;
         engine.endBuild();
@@ -34,6 +39,7 @@ struct TrackerWorld : CloudWorld {
             client->signInAnonymously(engine.poster(*tracker), [&](CloudResult<CloudUser> u) { user = u; });
             EXPECT_TRUE(runUntil([&] { return user.has_value(); }));
             EXPECT_TRUE(user && user->ok());
+            if (user && user->ok()) auth->User = *user->value;
             if (o.profile && user && user->ok())
                 client->mergeWrite(engine.poster(*tracker), LevelTracker::playerPath(),
                                    {{"userId", user->value->userId}, {"totalCoins", 0}}, {});
@@ -213,7 +219,7 @@ TEST(LevelTracker, WithoutASignedInUserEachCallWarnsAndWritesNothing) {
 }
 
 TEST(LevelTracker, AFailedStartWriteIsLoggedAsAFailureAndTheGameGoesOn) {
-    TrackerWorld w({.cloud = {.available = true, .faults = "write fail"}});
+    TrackerWorld w({.cloud = {.available = true, .faults = "write fail", .folder = ""}});
     w.tracker->OnLevelStarted(7, 1);
     w.tracker->OnLevelSkippedViaAd(7);
     w.settle();
@@ -225,7 +231,7 @@ TEST(LevelTracker, AFailedStartWriteIsLoggedAsAFailureAndTheGameGoesOn) {
 }
 
 TEST(LevelTracker, AnUnavailableBackendLeavesTheGameRunningAndWarns) {
-    TrackerWorld w({.signIn = false, .cloud = {.available = false, .faults = ""}});
+    TrackerWorld w({.signIn = false, .cloud = {.available = false, .faults = "", .folder = ""}});
     w.tracker->OnLevelStarted(1, 1);
     w.tracker->OnLevelCompleted(1);
     w.play(10);
