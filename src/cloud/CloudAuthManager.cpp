@@ -1,22 +1,15 @@
 #include "cloud/CloudAuthManager.h"
 
+#include "cloud/CloudService.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/core/Log.h"
-#include "services/AdManager.h"
-#include "services/AdManagerConfig.h"
 #include "state/GameEnumsData.h"
 
 namespace zeph {
 
 void CloudAuthManager::awake() {
-    if (Instance && Instance != this) {
-        object().engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    if (!object().parent()) object().engine().keepAcrossLoads(object());
-    if (!adManagerConfig && AdManager::instance) adManagerConfig = AdManager::instance->adManagerConfig;
-    builtInAllows_ = adManagerConfig && adManagerConfig->data.canReadDataInDaventh;
+    if (!becomeTheOne(Instance, *this)) return;
+    builtInAllows_ = cloudDataAllowed(adManagerConfig);
     if (!builtInAllows_) return;
 #ifdef _WIN32
     // No cloud identity on a Windows desktop.

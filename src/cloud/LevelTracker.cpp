@@ -1,11 +1,10 @@
 #include "cloud/LevelTracker.h"
 
 #include "cloud/CloudAuthManager.h"
+#include "cloud/CloudService.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
-#include "services/AdManager.h"
-#include "services/AdManagerConfig.h"
 #include "state/GameEnum.h"
 #include "state/GameEnumsData.h"
 
@@ -28,15 +27,9 @@ std::string seconds(double s) {
 } // namespace
 
 void LevelTracker::awake() {
-    if (Instance && Instance != this) {
-        object().engine().destroy(object());
-        return;
-    }
-    Instance = this;
-    if (!object().parent()) object().engine().keepAcrossLoads(object());
-    if (!adManagerConfig && AdManager::instance) adManagerConfig = AdManager::instance->adManagerConfig;
+    if (!becomeTheOne(Instance, *this)) return;
     // As the configuration reads now, before the downloaded one arrives: the sign-in decides on this too.
-    builtInAllows_ = adManagerConfig && adManagerConfig->data.canReadDataInDaventh;
+    builtInAllows_ = cloudDataAllowed(adManagerConfig);
 }
 
 void LevelTracker::onDestroy() {
