@@ -1,6 +1,7 @@
 #include "level/UIcontrol.h"
 
 #include "animals/AnimalController.h"
+#include "cloud/LevelTracker.h"
 #include "level/AiAttack.h"
 #include "level/LevelsController.h"
 #include "level/StartCamera.h"
@@ -78,7 +79,8 @@ void UIcontrol::start() {
     Checkslidervalue::Sensitivityvalue = Checkslidervalue::storedStep();
     if (AdManager::instance)
         AdManager::instance->RunActions(AdManager::myPage::inGame, LevelSelection::levelNumber);
-    // The level tracker's level start is called here, if it exists, once it is part of the game.
+    if (LevelTracker::Instance)
+        LevelTracker::Instance->OnLevelStarted(LevelSelection::levelNumber, UpgradeGuns::gunIndex + 1);
 }
 
 void UIcontrol::update() {
@@ -360,8 +362,7 @@ void UIcontrol::ShowLevelFail() {
     outcomeRequested_ = "fail";
     if (AdManager::instance)
         AdManager::instance->RunActions(AdManager::myPage::levelFail, LevelSelection::levelNumber);
-    // The level tracker's OnLevelFailed (selected level number) runs here, if it exists, once it is part
-    // of the game.
+    if (LevelTracker::Instance) LevelTracker::Instance->OnLevelFailed(LevelSelection::levelNumber);
     callLater("LevelFailData", 1.5f);
 }
 
@@ -399,8 +400,7 @@ void UIcontrol::LevelCompleteData() {
               " playerprefs level : " + std::to_string(GameEnum::currentLevel.get()));
     Log::info("current gun : " + std::to_string(UpgradeGuns::gunIndex) +
               " playerprefs gun: " + std::to_string(GameEnum::currentGun.get()));
-    // The level tracker's OnLevelCompleted (selected level number) runs here once it is part of the game,
-    // if it exists.
+    if (LevelTracker::Instance) LevelTracker::Instance->OnLevelCompleted(selected);
 }
 
 void UIcontrol::LevelFailData() {

@@ -1,5 +1,8 @@
 #include "scenes/ServicesBuilder.h"
 
+#include "cloud/CloudAuthManager.h"
+#include "cloud/CloudController.h"
+#include "cloud/LevelTracker.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -49,9 +52,18 @@ AdManager& addAdManager(Engine& e, SceneObject& services) {
     return manager;
 }
 
+void addCloudServices(SceneObject& services) {
+    auto& cloud = services.add<CloudController>();
+    cloud.onCloudInitialized.subscribe(cloud, [c = &cloud] { c->InitializeCloud(); });
+    services.add<CloudAuthManager>();
+    services.add<LevelTracker>();
+}
+
 AdManager& startServicesOnTheirOwn(Engine& e, const GameCatalog& catalog) {
     e.beginBuild();
-    AdManager& manager = addAdManager(e, e.createObject("Services"));
+    SceneObject& services = e.createObject("Services");
+    AdManager& manager = addAdManager(e, services);
+    addCloudServices(services);
     manager.configsFolder = ServiceSettings::configsFolder(catalog.assetsDir);
     e.endBuild();
     manager.Initialize();

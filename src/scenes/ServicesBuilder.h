@@ -15,6 +15,10 @@ struct GameCatalog;
 // loading scene builds it), inside the caller's build.
 AdManager& addAdManager(Engine& engine, SceneObject& services);
 
+// Adds the cloud's start-up and analytics door, the anonymous sign-in and the level tracker to `services`,
+// after the ad manager, inside the caller's build.
+void addCloudServices(SceneObject& services);
+
 // For a run that starts past the loading scene (a level or the menu started on its own): the services
 // object as the loading scene leaves it, on the built-in configuration, its start-up chain run. Call it
 // outside every build, before the first scene loads.

@@ -1,5 +1,6 @@
 #include "services/AdManager.h"
 
+#include "cloud/CloudController.h"
 #include "menu/GameInit.h"
 #include "menu/Menu.h"
 #include "platform/core/Log.h"
@@ -177,8 +178,39 @@ void AdManager::CloseAllPopUps() {
 
 // ---- the page hook ----
 
+// Each page but the level itself is counted in analytics: the menu as page 1, the others with the level the
+// page was opened for.
+void AdManager::sendPageEvent(myPage page, int levelNo) {
+    const char* name = nullptr;
+    switch (page) {
+    case myPage::menu:
+        levelNo = 1;
+        name = "Menu";
+        break;
+    case myPage::upgrade:
+        name = "Upgrade";
+        break;
+    case myPage::levelSelection:
+        name = "LevelSelection";
+        break;
+    case myPage::levelComplete:
+        name = "levelComplete";
+        break;
+    case myPage::levelFail:
+        name = "levelFail";
+        break;
+    case myPage::PrelevelFail:
+        name = "PrelevelFail";
+        break;
+    case myPage::inGame:
+        return;
+    }
+    CloudController::logEvent(std::string(name) + "_" + std::to_string(levelNo), name, "");
+}
+
 void AdManager::RunActions(myPage currentPage, int levelNo, Callback callback) {
     Log::info(std::string("[AdManager] RunActions ") + pageName(currentPage) + " " + std::to_string(levelNo));
+    sendPageEvent(currentPage, levelNo);
     switch (currentPage) {
     case myPage::menu:
         if (canShowMenuAd) startRoutine(ShowMenuAd());

@@ -134,6 +134,7 @@ public:
     static const char* pageName(myPage page);
 
 private:
+    static void sendPageEvent(myPage page, int levelNo);
     // The level-end routine: answers true when the countdown ran and an interstitial should show.
     Routine ShowInterstitialAd(Callback callback);
     Routine Timer();

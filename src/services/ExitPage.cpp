@@ -1,5 +1,6 @@
 #include "services/ExitPage.h"
 
+#include "cloud/CloudController.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
 #include "platform/device/Device.h"
@@ -59,11 +60,12 @@ void ExitPage::GetExitAdImage() {
 
 void ExitPage::Yes() {
     object().engine().requestQuit();
-    // The button event "ExitYes_ExitPage" goes to analytics, after the quit request, once that exists.
+    CloudController::logButtonClick("ExitYes_ExitPage");
 }
 
 void ExitPage::No() {
     object().setActive(false);
+    CloudController::logButtonClick("ExitNo_ExitPage");
 }
 
 void ExitPage::MoreGames() {

@@ -1,5 +1,6 @@
 #include "services/PrivacyPolicy.h"
 
+#include "cloud/CloudController.h"
 #include "menu/GameInit.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
@@ -23,7 +24,7 @@ void PrivacyPolicy::AcceptButtonClick() {
     firstTime = 1;
     if (GameInit* g = gameInit.get()) g->OpenMenuScene();
     object().setActive(false);
-    // The button-click event "AcceptButtonClick _AppStart" goes to analytics once that exists.
+    CloudController::logButtonClick("AcceptButtonClick _AppStart");
     Log::info("[PrivacyPolicy] accepted");
 }
 

@@ -1,5 +1,6 @@
 #include "services/RatePopUp.h"
 
+#include "cloud/CloudController.h"
 #include "platform/core/RefList.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
@@ -67,7 +68,7 @@ void RatePopUp::StarClicked(int index) {
 void RatePopUp::RateYes() {
     if (rateApp) rateApp();
     RateClose();
-    // The button event "RateYes_RatePopUp" goes to analytics once that exists.
+    CloudController::logButtonClick("RateYes_RatePopUp");
 }
 
 void RatePopUp::RateClose() {

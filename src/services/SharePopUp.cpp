@@ -1,5 +1,6 @@
 #include "services/SharePopUp.h"
 
+#include "cloud/CloudController.h"
 #include "platform/core/RefList.h"
 #include "platform/ui/Text.h"
 #include "services/AdManagerConfig.h"
@@ -22,7 +23,7 @@ void SharePopUp::onEnable() {
 void SharePopUp::ShareYes() {
     if (share) share();
     CloseMe();
-    // The button event "shareYes_SharePopUp" goes to analytics once that exists.
+    CloudController::logButtonClick("shareYes_SharePopUp");
 }
 
 void SharePopUp::ShareClose() {
