@@ -110,6 +110,17 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* bake = app.add_subcommand("bake-navmesh", "bake the navigation tiles of every shipped level into "
                                                     "DIR (as the build does) and exit");
     bake->add_option("DIR", o.bakeNavmeshDir, "folder for the tile files")->required();
+    auto* report =
+        app.add_subcommand("report", "print, from the cloud store, each level's players, attempts, "
+                                     "completions, failures and durations, and the event counts, "
+                                     "then exit");
+    std::string reportCloud, reportDataDir;
+    auto* reportCloudOption = report->add_option(
+        "--cloud", reportCloud,
+        "the store: embedded (the default, in the data folder) or a postgresql:// address");
+    auto* reportDataDirOption =
+        report->add_option("--data-dir", reportDataDir, "data folder of the embedded store");
+    report->add_option("--svg", o.reportSvg, "also write a funnel chart (started / completed per level)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -154,6 +165,21 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
             return refuse(exitCode, "cloud-init: expected a postgresql:// address");
     }
     o.cloudInit = cloudInit->parsed();
+    o.report = report->parsed();
+    if (o.report) {
+        if (reportCloudOption->count() > 0)
+            if (auto why = o.cloud.setBackend(reportCloud); !why.empty())
+                return refuse(exitCode, "report --cloud " + reportCloud + ": " + why);
+        if (o.cloud.backend == CloudSettings::Backend::unavailable)
+            return refuse(exitCode, "report: an unavailable store has nothing to report");
+        if (reportDataDirOption->count() > 0) {
+            if (reportDataDir.empty())
+                return refuse(exitCode, "--data-dir \"\": an empty name names no file or folder");
+            o.dataDir = reportDataDir;
+        }
+        if (o.reportSvg.empty() && report->count("--svg") > 0)
+            return refuse(exitCode, "--svg \"\": an empty name names no file or folder");
+    }
     o.levelChosen = level->count() > 0;
     o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();

@@ -44,6 +44,8 @@ struct Options {
     CloudSettings cloud;
     bool cloudInit = false; // `cloud-init URL`: create or update the PostgreSQL cloud store's schema and exit
     std::string cloudInitUrl;
+    bool report = false;   // `report [--cloud URL] [--svg FILE]`: print the players' progress and exit
+    std::string reportSvg; // the funnel chart's file, when asked for
 };
 
 // The demo level, played with --scene TestLevel.

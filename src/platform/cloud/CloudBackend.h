@@ -47,6 +47,11 @@ public:
     virtual CloudResult<std::string> registerPush(const std::string& secret) = 0;
     virtual CloudResult<std::vector<PushMessage>> takePushMessages(const std::string& secret) = 0;
 
+    // Studio tools, read-only and with no user: the documents whose path starts with `prefix`, and the
+    // number of analytics events by name. A backend that offers no such listing says so as unavailable.
+    virtual CloudResult<std::vector<CloudDocument>> listDocuments(const std::string& prefix);
+    virtual CloudResult<std::vector<CloudEventCount>> countEvents();
+
     // Who this backend is, for keeping users apart across backends ("embedded:/path",
     // "postgresql://host/db"); holds no password.
     virtual std::string identity() const = 0;

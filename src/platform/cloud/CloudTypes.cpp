@@ -158,3 +158,17 @@ std::string cloudSecretHash(const std::string& secret) {
 }
 
 } // namespace zeph
+
+namespace zeph {
+
+CloudResult<std::vector<CloudDocument>> CloudBackend::listDocuments(const std::string&) {
+    return CloudResult<std::vector<CloudDocument>>::failure(CloudErrorKind::unavailable,
+                                                            "this backend offers no document listing");
+}
+
+CloudResult<std::vector<CloudEventCount>> CloudBackend::countEvents() {
+    return CloudResult<std::vector<CloudEventCount>>::failure(CloudErrorKind::unavailable,
+                                                              "this backend offers no event counts");
+}
+
+} // namespace zeph

@@ -124,6 +124,17 @@ struct CloudEvent {
     std::string installationId;
 };
 
+// A stored document as studio tools list it.
+struct CloudDocument {
+    std::string path;
+    nlohmann::json body;
+};
+
+struct CloudEventCount {
+    std::string name;
+    long long count = 0;
+};
+
 struct PushMessage {
     std::string sender;
     std::string body;

@@ -395,3 +395,47 @@ CloudStatus EmbeddedCloud::queuePushMessage(const std::string& token, const std:
 }
 
 } // namespace zeph
+
+namespace zeph {
+
+CloudResult<std::vector<CloudDocument>> EmbeddedCloud::listDocuments(const std::string& prefix) {
+    using List = std::vector<CloudDocument>;
+    std::lock_guard lock(*fileMutex_);
+    if (!opened_.ok()) return CloudResult<List>{std::nullopt, opened_.error};
+    SqliteStatement s;
+    // substr, not LIKE: a "%" or "_" in the prefix is a character of the path, not a pattern.
+    if (auto r = s.prepare(db_, "SELECT path, body FROM documents WHERE substr(path, 1, length(?1)) = ?1 "
+                                "ORDER BY path");
+        !r)
+        return failedAs<List>(r);
+    s.bindText(1, prefix);
+    List list;
+    for (;;) {
+        auto r = s.step();
+        if (r.done()) break;
+        if (!r.row()) return failedAs<List>(r);
+        auto body = nlohmann::json::parse(s.columnText(1), nullptr, false);
+        if (body.is_discarded()) continue; // a body no one can read says nothing to a report
+        list.push_back({s.columnText(0), std::move(body)});
+    }
+    return {std::move(list), {}};
+}
+
+CloudResult<std::vector<CloudEventCount>> EmbeddedCloud::countEvents() {
+    using List = std::vector<CloudEventCount>;
+    std::lock_guard lock(*fileMutex_);
+    if (!opened_.ok()) return CloudResult<List>{std::nullopt, opened_.error};
+    SqliteStatement s;
+    if (auto r = s.prepare(db_, "SELECT name, count(*) FROM events GROUP BY name ORDER BY name"); !r)
+        return failedAs<List>(r);
+    List list;
+    for (;;) {
+        auto r = s.step();
+        if (r.done()) break;
+        if (!r.row()) return failedAs<List>(r);
+        list.push_back({s.columnText(0), s.columnInt(1)});
+    }
+    return {std::move(list), {}};
+}
+
+} // namespace zeph

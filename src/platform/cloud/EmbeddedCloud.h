@@ -53,6 +53,8 @@ public:
     CloudStatus setCollection(const std::string& installationId, bool analytics, bool crashReports) override;
     CloudResult<std::string> registerPush(const std::string& secret) override;
     CloudResult<std::vector<PushMessage>> takePushMessages(const std::string& secret) override;
+    CloudResult<std::vector<CloudDocument>> listDocuments(const std::string& prefix) override;
+    CloudResult<std::vector<CloudEventCount>> countEvents() override;
     std::string identity() const override { return "embedded:" + path_; }
 
     // The studio's side of push messaging: queues a message for a registration token.
