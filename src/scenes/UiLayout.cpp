@@ -8,13 +8,7 @@
 namespace zeph {
 
 RectTransform& UiLayout::place(SceneObject& o, const UiPlace& p) {
-    auto& rt = o.get<RectTransform>() ? *o.get<RectTransform>() : o.add<RectTransform>();
-    rt.anchorMin = p.anchorMin;
-    rt.anchorMax = p.anchorMax;
-    rt.pivot = p.pivot;
-    rt.sizeDelta = p.size;
-    rt.setAnchoredPosition(p.at);
-    return rt;
+    return placeRect(o, p);
 }
 
 SceneObject& UiLayout::element(const std::string& name, SceneObject& parent, const UiPlace& p) {

@@ -4,6 +4,7 @@
 // position mean). The HUD, the play controls and the player rig's stick are laid out with it.
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiPlace.h"
 
 #include <functional>
 #include <string>
@@ -13,23 +14,6 @@ namespace zeph {
 class Image;
 class RectTransform;
 class Text;
-
-// Where an element goes: anchors and pivot as fractions of the parent's and its own rectangle, size and
-// position in canvas units.
-struct UiPlace {
-    Vec2 anchorMin{0.5f};
-    Vec2 anchorMax{0.5f};
-    Vec2 pivot{0.5f};
-    Vec2 size{100.0f};
-    Vec2 at{0.0f}; // the pivot's offset from the anchor
-
-    // Anchored at one point of the parent (0..1 on each axis), its centre `at` from there.
-    static UiPlace anchored(Vec2 anchor, Vec2 at, Vec2 size) {
-        return {anchor, anchor, Vec2(0.5f), size, at};
-    }
-    // Stretched over the whole of the parent.
-    static UiPlace fill() { return {Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f)}; }
-};
 
 class UiLayout {
 public:

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiPlace.h"
 
 #include <cmath>
 
@@ -16,32 +17,15 @@ namespace zeph {
 
 namespace {
 
-struct Place {
-    Vec2 anchorMin{0.5f};
-    Vec2 anchorMax{0.5f};
-    Vec2 pivot{0.5f};
-    Vec2 size{0.0f};
-    Vec2 at{0.0f};
-
-    // At one point of the parent, the pivot at the same point of the element.
-    static Place corner(Vec2 anchor, Vec2 at, Vec2 size) { return {anchor, anchor, anchor, size, at}; }
-    static Place fill() { return {Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f)}; }
-};
-
-SceneObject& element(Engine& e, const std::string& name, SceneObject& parent, const Place& p) {
+SceneObject& element(Engine& e, const std::string& name, SceneObject& parent, const UiPlace& p) {
     SceneObject& o = e.createObject(name, &parent);
-    auto& rt = o.add<RectTransform>();
-    rt.anchorMin = p.anchorMin;
-    rt.anchorMax = p.anchorMax;
-    rt.pivot = p.pivot;
-    rt.sizeDelta = p.size;
-    rt.setAnchoredPosition(p.at);
+    placeRect(o, p);
     return o;
 }
 
 Text& label(Engine& e, const std::string& name, SceneObject& parent, const std::string& content,
             int fontSize) {
-    Text& t = element(e, name, parent, Place::fill()).add<Text>(content);
+    Text& t = element(e, name, parent, UiPlace::fill()).add<Text>(content);
     t.fontSize = fontSize;
     t.alignment = Text::Alignment::middleCenter;
     t.raycastTarget = false;
@@ -58,7 +42,7 @@ SceneObject& adCanvas(Engine& e, const char* name, int sortOrder, Vec2 reference
     return root;
 }
 
-Button& button(Engine& e, const char* name, SceneObject& parent, const Place& p, glm::vec4 color,
+Button& button(Engine& e, const char* name, SceneObject& parent, const UiPlace& p, glm::vec4 color,
                const std::string& text, std::function<void()> onClick) {
     SceneObject& o = element(e, name, parent, p);
     o.add<Image>().color = color;
@@ -176,27 +160,27 @@ void AdNetwork::buildPanel(Showing& s) {
     SceneObject& root = adCanvas(e, adCanvasName, adSortOrder, Vec2(1280.0f, 720.0f));
     s.canvas = &root;
 
-    SceneObject& panel = element(e, panelName, root, Place::fill());
+    SceneObject& panel = element(e, panelName, root, UiPlace::fill());
     panel.add<Image>().color = {0.08f, 0.09f, 0.12f, 1.0f};
     panel.add<Button>().onClick.addListener(call(&AdNetwork::clickShown));
     label(e, titleName, panel, title, 72);
     auto& kind = label(e, "TestAdKind", panel, s.rewarded ? "Rewarded" : "Interstitial", 32);
     kind.object().get<RectTransform>()->setAnchoredPosition(Vec2(0.0f, -90.0f));
 
-    Button& close = button(e, closeName, panel, Place::corner(Vec2(1.0f), Vec2(-24.0f), Vec2(72.0f)),
+    Button& close = button(e, closeName, panel, UiPlace::corner(Vec2(1.0f), Vec2(-24.0f), Vec2(72.0f)),
                            {0.9f, 0.9f, 0.9f, 1.0f}, "X", call(&AdNetwork::closeShown));
     s.close = &close;
     if (!s.rewarded) return;
     close.interactable = false;
     s.timer = &label(e, timerName,
                      element(e, "TestAdTimerBox", panel,
-                             Place::corner(Vec2(0.0f, 1.0f), Vec2(24.0f, -24.0f), Vec2(420.0f, 72.0f))),
+                             UiPlace::corner(Vec2(0.0f, 1.0f), Vec2(24.0f, -24.0f), Vec2(420.0f, 72.0f))),
                      "", 36);
     s.timer->alignment = Text::Alignment::middleLeft;
-    s.skip =
-        &button(e, skipName, panel, Place::corner(Vec2(1.0f, 0.0f), Vec2(-24.0f, 24.0f), Vec2(180.0f, 64.0f)),
-                {0.7f, 0.7f, 0.7f, 1.0f}, "Skip", call(&AdNetwork::closeShown))
-             .object();
+    s.skip = &button(e, skipName, panel,
+                     UiPlace::corner(Vec2(1.0f, 0.0f), Vec2(-24.0f, 24.0f), Vec2(180.0f, 64.0f)),
+                     {0.7f, 0.7f, 0.7f, 1.0f}, "Skip", call(&AdNetwork::closeShown))
+                  .object();
 }
 
 void AdNetwork::updateCountdown(Showing& s, double now) {
@@ -239,8 +223,8 @@ SceneObject& AdNetwork::makeBannerStrip(const std::weak_ptr<BannerView>& view, A
     SceneObject& root = adCanvas(e, bannerCanvasName, bannerSortOrder, Vec2(640.0f, 360.0f));
     const Vec2 edge = position == AdPosition::top ? Vec2(0.5f, 1.0f) : Vec2(0.5f, 0.0f);
     button(e, bannerName, root,
-           Place::corner(edge, Vec2(0.0f),
-                         Vec2(static_cast<float>(size.width), static_cast<float>(size.height))),
+           UiPlace::corner(edge, Vec2(0.0f),
+                           Vec2(static_cast<float>(size.width), static_cast<float>(size.height))),
            {0.95f, 0.8f, 0.25f, 1.0f}, "", [view] {
                if (auto v = view.lock()) v->clicked();
            });
