@@ -8,6 +8,7 @@
 #include "services/AdManagerConfig.h"
 #include "services/ButtonWiring.h"
 #include "services/ServiceSettings.h"
+#include "services/StoreLinks.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,7 +76,7 @@ void LiveVersionControllerPopup::close(bool update) {
         if (openGameLink)
             openGameLink();
         else
-            Device::openAddress(ServiceSettings::gameLink);
+            StoreLinks::open(StoreLinks::gameLink());
     }
     object().setActive(false);
 }

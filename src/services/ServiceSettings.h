@@ -12,8 +12,11 @@ struct ServiceSettings {
     static inline std::string adsDataPath;
     static inline std::string menuAdDataPath;
 
-    // This game's page in the store.
-    static inline std::string gameLink = "https://store.example.com/app/zephrallo";
+    // The app store (StoreLinks builds its addresses): its host, this game's package id there and the
+    // studio's name there.
+    static inline std::string storeHost = "https://store.example.com";
+    static inline std::string packageId = "com.quorvane.zephrallo";
+    static inline std::string studioStoreName = "Quorvane Games";
     // The privacy-policy and terms-of-use documents of each studio account, by Account value.
     struct StudioDocuments {
         std::string privacyPolicy;
