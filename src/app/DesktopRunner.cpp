@@ -5,6 +5,7 @@
 #include "app/PlayReporter.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "app/ScriptRecorder.h"
 #include "content/GameMeshes.h"
 #include "content/GameSounds.h"
 #include "content/GameSprites.h"
@@ -163,8 +164,10 @@ int DesktopRunner::run() {
     GameSounds::registerAll(audio->mixer().clips());
     engine.system<AudioSystem>().setBackend(std::move(audio));
 
+    ScriptRecorder recorder;
     if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window",
-                                          options_.script.empty() ? nullptr : &script))
+                                          options_.script.empty() ? nullptr : &script,
+                                          options_.record.empty() ? nullptr : &recorder))
         return options_.script.empty() ? fault : ScenarioRunner::error;
 
     auto& frames = engine.system<WindowFrames>();
@@ -203,6 +206,11 @@ int DesktopRunner::run() {
         HeadlessRunner::printSummary(stdout);
     }
 
+    if (recorder.isOpen()) {
+        recorder.finish(engine);
+        Input::get().setRecorder(nullptr);
+        std::printf("the session's input is in %s\n", options_.record.c_str());
+    }
     if (!HeadlessRunner::saveAtExit().empty()) showUnsavedNotice(engine, frames);
 
     if (options_.stats) {

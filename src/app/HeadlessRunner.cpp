@@ -1,11 +1,14 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/ScriptRecorder.h"
+
 #include "app/DemoHunter.h"
 #include "app/GameFiles.h"
 #include "app/PlayReporter.h"
 #include "app/ScenarioError.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "app/ScriptRecorder.h"
 #include "level/LevelManager.h"
 #include "level/LevelsController.h"
 #include "menu/UpgradeGuns.h"
@@ -14,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/net/Web.h"
 #include "platform/storage/PreferenceStore.h"
@@ -101,7 +105,7 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
 }
 
 int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options,
-                          const char* mode, const ScenarioScript* script) {
+                          const char* mode, const ScenarioScript* script, ScriptRecorder* recorder) {
     std::string scene;
     if (int fault = chooseScene(catalog, options, scene)) return fault;
     // Every refusal comes before the data folder and the store are touched.
@@ -139,6 +143,15 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     AdNetwork::get().seed(options.seed);
     // What an earlier launch would have saved, before the first scene reads it.
     if (script) ScenarioRunner::setLeadingPrefs(*script);
+    if (recorder) {
+        std::string error;
+        if (!recorder->open(options.record, options, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return usageFault;
+        }
+        Input::get().setRecorder(recorder);
+        std::printf("recording the input to %s\n", options.record.c_str());
+    }
 
     std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
                 options.seed, dir.c_str());

@@ -40,6 +40,10 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot)
         ->capture_default_str();
+    app.add_option(
+           "--record", o.record,
+           "write the session's input to FILE as a scenario script that plays back headless to the same end")
+        ->excludes(headless);
     app.add_flag("--stats", o.stats, "print the frame times (median, 95th, 99th percentile, worst) at exit")
         ->excludes(headless);
     app.add_option(

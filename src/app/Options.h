@@ -38,6 +38,7 @@ struct Options {
     std::string screenshot;       // save the window as this PNG after `screenshotAfter` seconds, then exit
     float screenshotAfter = 0.0f; // seconds of play (real time); 0: the first frame
     bool stats = false;           // print the frame time figures at exit
+    std::string record;           // --record: write the session's input here as a scenario script
     // --ads "fill=F delay=S fail=load|open|none": how the test ad network behaves; unset: its defaults.
     std::optional<AdSettings> ads;
     // --cloud embedded|unavailable|postgresql://... and each --cloud-fault "KIND [fail] [delay=S]".

@@ -115,6 +115,19 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
     case Kind::network:
         engine_.system<Web>().setOffline(!c.down);
         break;
+    case Kind::frame:
+        for (int i = 0; i < c.count; ++i)
+            frame(static_cast<float>(c.seconds));
+        break;
+    case Kind::mouse:
+        input_.mouseMove(Vec2(static_cast<float>(c.x0), static_cast<float>(c.y0)));
+        break;
+    case Kind::button:
+        input_.mouseButton(c.count, c.down);
+        break;
+    case Kind::screen:
+        input_.screenSize(static_cast<int>(c.x0), static_cast<int>(c.y0));
+        break;
     }
     return true;
 }
@@ -162,12 +175,12 @@ void ScenarioRunner::fingerUp(int finger) {
     if (down_.erase(finger) == 0) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
 }
 
-void ScenarioRunner::frame() {
+void ScenarioRunner::frame(float dt) {
     // Frames run far faster than a real network answers; while a transfer is running each frame gives it
     // a moment, so a script's waits cover the loopback servers the tests start.
     Web& web = engine_.system<Web>();
     if (web.activeCount() > 0) web.waitForActivity(webPatienceMs);
-    engine_.frame(frameTime);
+    engine_.frame(dt);
 }
 
 void ScenarioRunner::touch(const ScenarioScript::Command& c) {

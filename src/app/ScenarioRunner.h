@@ -79,7 +79,7 @@ private:
     void drag(const ScenarioScript::Command& c);
     void fingerDown(int finger);
     void fingerUp(int finger);
-    void frame();
+    void frame(float dt = frameTime);
 
     Engine& engine_;
     std::string name_;

@@ -25,7 +25,7 @@ struct Syntax {
     std::string_view usage;
 };
 
-constexpr std::array<Syntax, 13> syntax{{
+constexpr std::array<Syntax, 17> syntax{{
     {"wait", Kind::wait, "wait SECONDS"},
     {"frames", Kind::frames, "frames COUNT"},
     {"tap", Kind::tap, "tap PATH"},
@@ -39,6 +39,10 @@ constexpr std::array<Syntax, 13> syntax{{
     {"pref", Kind::pref, "pref KEY VALUE"},
     {"dump", Kind::dump, "dump"},
     {"network", Kind::network, "network on|off"},
+    {"frame", Kind::frame, "frame SECONDS [COUNT]"},
+    {"mouse", Kind::mouse, "mouse X Y"},
+    {"button", Kind::button, "button 0|1|2 down|up"},
+    {"screen", Kind::screen, "screen WIDTH HEIGHT"},
 }};
 
 constexpr std::array<std::pair<std::string_view, TouchPhase>, 5> phases{{
@@ -124,6 +128,38 @@ public:
             if (words_[1] != "on" && words_[1] != "off")
                 fail("the network goes \"on\" or \"off\", not \"" + words_[1] + "\"");
             c_.down = words_[1] == "on";
+            break;
+        case Kind::frame:
+            if (words_.size() != 2 && words_.size() != 3) wrongArity();
+            c_.seconds = number(1);
+            if (!(c_.seconds > 0.0) || c_.seconds > ScenarioScript::longestFrame)
+                fail("a frame lasts more than 0 and at most " + std::to_string(ScenarioScript::longestFrame) +
+                     " s, not \"" + words_[1] + "\"");
+            c_.count = words_.size() == 3 ? integer(2, 1) : 1;
+            if (c_.count > ScenarioScript::mostFrames)
+                fail("too many frames: \"" + words_[2] + "\" (at most " +
+                     std::to_string(ScenarioScript::mostFrames) + ")");
+            break;
+        case Kind::mouse:
+            arity(2);
+            c_.x0 = number(1);
+            c_.y0 = number(2);
+            break;
+        case Kind::button:
+            arity(2);
+            c_.count = integer(1, 0);
+            if (c_.count > 2) fail("the mouse has buttons 0, 1 and 2, not \"" + words_[1] + "\"");
+            if (words_[2] != "down" && words_[2] != "up")
+                fail("a button goes \"down\" or \"up\", not \"" + words_[2] + "\"");
+            c_.down = words_[2] == "down";
+            break;
+        case Kind::screen:
+            arity(2);
+            c_.x0 = integer(1, 1);
+            c_.y0 = integer(2, 1);
+            if (c_.x0 > ScenarioScript::largestScreen || c_.y0 > ScenarioScript::largestScreen)
+                fail("a screen is at most " + std::to_string(ScenarioScript::largestScreen) +
+                     " pixels a side");
             break;
         }
     }

@@ -21,6 +21,12 @@
 //   pref KEY VALUE              saves VALUE under KEY (see ScenarioRunner::setPref); the pref lines at the
 //                               top of a script are saved before the first scene loads
 //   dump                        one JSON object with the state of the game
+//   frame S [N]                 N frames (1 when left out) of S real seconds each: a recorded session's
+//                               own frame times
+//   mouse X Y                   the mouse moves to (X, Y) for the next frame
+//   button B down|up            mouse button B (0 left, 1 right, 2 middle) for the next frame
+//   screen W H                  the screen becomes W x H pixels for the next frame
+// A window run with --record FILE writes its input in these commands (see ScriptRecorder).
 // A "#" starts a comment only where a word could start: "Button#2" is one word (the second Button).
 #include "app/ScenarioComparison.h"
 
@@ -32,17 +38,36 @@ namespace zeph {
 
 class ScenarioScript {
 public:
-    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, pref, dump, network };
+    enum class Kind {
+        wait,
+        frames,
+        tap,
+        press,
+        release,
+        touch,
+        drag,
+        key,
+        aim,
+        expect,
+        pref,
+        dump,
+        network,
+        frame,
+        mouse,
+        button,
+        screen
+    };
 
     struct Command {
         Kind kind = Kind::dump;
         int line = 0;         // 1-based
         std::string text;     // the line as written, without its comment and outer blanks
         std::string path;     // tap, press, release, aim: the element or object ("nearest", "target")
-        double seconds = 0.0; // wait, drag
-        int count = 0;        // frames: frames; touch, drag: finger id
+        double seconds = 0.0; // wait, drag, frame
+        int count = 0;        // frames, frame: frames; touch, drag: finger id; button: the button
         int phase = 0;        // touch: a TouchPhase
-        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch: x0, y0; drag: both ends (screen pixels)
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch, mouse: x0, y0; drag: both ends (screen
+                                                       // pixels); screen: the size
         std::string keyName;
         bool down = false;    // key; network: on
         std::string query;    // expect
@@ -60,6 +85,9 @@ public:
     // second: a script that asks for more would play on for ever.
     static constexpr double longestWait = 86400.0;
     static constexpr int mostFrames = 86400 * 60;
+    // The longest single frame a script may ask for, and the largest screen side.
+    static constexpr double longestFrame = 1.0;
+    static constexpr int largestScreen = 16384;
 
     // Throws ScenarioError naming the line for anything that cannot be played.
     static ScenarioScript parse(std::string_view text);

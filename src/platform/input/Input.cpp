@@ -198,7 +198,13 @@ void Input::screenResized(int width, int height) {
 void Input::readInput() {
     beginFrame();
     if (backend_) backend_->beginFrame(*this);
+    if (recorder_) {
+        const auto fresh =
+            pending_.begin() + static_cast<std::ptrdiff_t>(std::min(heldOver_, pending_.size()));
+        recorder_->frameRead(std::vector<RawEvent>(fresh, pending_.end()), Engine::get().unscaledDeltaTime());
+    }
     applyEvents();
+    heldOver_ = pending_.size();
     buildTouches();
     updateMouse();
     updateAxesAndButtons(Engine::get().unscaledDeltaTime());

@@ -25,6 +25,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/InputBackend.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/RawInputEvent.h"
 #include "platform/input/Touch.h"
@@ -88,6 +89,8 @@ public:
     // The backend that feeds events each frame; the system owns it. nullptr removes it.
     InputBackend* setBackend(std::unique_ptr<InputBackend> backend);
     InputBackend* backend() const { return backend_.get(); }
+    // Hears every frame's new raw events (see InputRecorder); nullptr for none. Not owned.
+    void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
     void setMouseAsFinger(bool on) { mouseAsFinger_ = on; }
     bool mouseAsFinger() const { return mouseAsFinger_; }
     void setTouchesAsMouse(bool on) { touchesAsMouse_ = on; }
@@ -145,6 +148,8 @@ private:
     int knownButton(std::string_view name);
 
     std::unique_ptr<InputBackend> backend_;
+    InputRecorder* recorder_ = nullptr;
+    std::size_t heldOver_ = 0; // leading events of pending_ kept from the frame before (already recorded)
     bool mouseAsFinger_ = true;
     bool touchesAsMouse_ = true;
     bool multiTouch_ = true;
