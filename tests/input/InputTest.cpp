@@ -488,3 +488,47 @@ TEST_F(InputTest, WithoutABackendNothingHappens) {
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FALSE(Input::mouseButton(0));
 }
+
+// ---- recording ----
+
+namespace {
+struct FrameLog : InputRecorder {
+    std::vector<std::vector<RawInputEvent>> frames;
+    std::vector<float> times;
+    void frameRead(const std::vector<RawInputEvent>& events, float realDt) override {
+        frames.push_back(events);
+        times.push_back(realDt);
+    }
+};
+} // namespace
+
+TEST_F(InputTest, ARecorderHearsEachEventOnceInArrivalOrderWithTheFramesTime) {
+    FrameLog log;
+    Input::get().setRecorder(&log);
+    // A finger lifted and pressed again in one frame: the second press waits a frame in the input system,
+    // but it arrived (and is heard) once, in the frame it came in.
+    script.touch(0, TouchPhase::began, {10, 10}).nextFrame();
+    script.touch(0, TouchPhase::ended, {10, 10}).touch(0, TouchPhase::began, {20, 20}).key(KeyCode::w, true);
+    frame();
+    frame();
+    Input::get().screenResized(800, 600); // a direct call between frames is input too
+    engine.frame(0.05f);
+    frame();
+    Input::get().setRecorder(nullptr);
+    frame();
+
+    ASSERT_EQ(log.frames.size(), 4u);
+    ASSERT_EQ(log.frames[0].size(), 1u);
+    EXPECT_EQ(log.frames[0][0].kind, RawInputEvent::Kind::fingerDown);
+    ASSERT_EQ(log.frames[1].size(), 3u);
+    EXPECT_EQ(log.frames[1][0].kind, RawInputEvent::Kind::fingerUp);
+    EXPECT_EQ(log.frames[1][1].kind, RawInputEvent::Kind::fingerDown);
+    EXPECT_EQ(log.frames[1][1].position, Vec2(20, 20));
+    EXPECT_EQ(log.frames[1][2].kind, RawInputEvent::Kind::key);
+    ASSERT_EQ(log.frames[2].size(), 1u); // the held-over press is not heard again
+    EXPECT_EQ(log.frames[2][0].kind, RawInputEvent::Kind::screen);
+    EXPECT_EQ(log.frames[2][0].id, 800);
+    EXPECT_TRUE(log.frames[3].empty());
+    EXPECT_FLOAT_EQ(log.times[0], frameTime);
+    EXPECT_FLOAT_EQ(log.times[2], 0.05f);
+}

@@ -53,6 +53,23 @@ TEST(ScenarioScriptParse, ReadsEveryCommand) {
         EXPECT_EQ(c.path, "HUD/Go") << line;
     }
 
+    auto step = only("frame 0.0166666675 28");
+    EXPECT_EQ(step.kind, Kind::frame);
+    EXPECT_EQ(static_cast<float>(step.seconds), 1.0f / 60.0f); // reads back as the float it was written from
+    EXPECT_EQ(step.count, 28);
+    EXPECT_EQ(only("frame 0.25").count, 1);
+    auto mouse = only("mouse 12.5 700");
+    EXPECT_EQ(mouse.kind, Kind::mouse);
+    EXPECT_DOUBLE_EQ(mouse.y0, 700);
+    auto button = only("button 1 up");
+    EXPECT_EQ(button.kind, Kind::button);
+    EXPECT_EQ(button.count, 1);
+    EXPECT_FALSE(button.down);
+    auto screen = only("screen 800 600");
+    EXPECT_EQ(screen.kind, Kind::screen);
+    EXPECT_DOUBLE_EQ(screen.x0, 800);
+    EXPECT_DOUBLE_EQ(screen.y0, 600);
+
     auto touch = only("touch 2 moved 10.5 -3");
     EXPECT_EQ(touch.kind, Kind::touch);
     EXPECT_EQ(touch.count, 2);
@@ -170,7 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"key hyperspace down", "unknown key \"hyperspace\""}, BadLine{"aim", "wrong number of words"},
         BadLine{"aim target Head now", "wrong number of words"},
         BadLine{"aim Trees/Tree Head", "only \"aim nearest\" and \"aim target\" take a hit zone"},
-        BadLine{"key a sideways", "\"down\" or \"up\""},
+        BadLine{"key a sideways", "\"down\" or \"up\""}, BadLine{"frame 0", "more than 0 and at most 1"},
+        BadLine{"frame 1.5", "more than 0 and at most 1"}, BadLine{"frame nan", "bad number"},
+        BadLine{"frame 0.01 0", "whole number of at least 1"}, BadLine{"button 3 down", "buttons 0, 1 and 2"},
+        BadLine{"button 0 click", "\"down\" or \"up\""}, BadLine{"mouse 10", "wrong number of words"},
+        BadLine{"screen 0 720", "whole number of at least 1"},
+        BadLine{"screen 99999 720", "at most 16384 pixels"},
         BadLine{"expect colour == red", "unknown query \"colour\""},
         BadLine{"expect", "wrong number of words"},
         BadLine{"expect text == x", "the command is: expect text PATH OP VALUE"},
