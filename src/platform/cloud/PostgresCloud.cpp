@@ -393,13 +393,18 @@ bool PostgresCloud::mayMigrate() {
     return q.ok() && q.rows() == 1 && q.text(0, 0) == "t";
 }
 
-CloudStatus PostgresCloud::ready() {
+CloudStatus PostgresCloud::ready(bool fullReason) {
     if (auto c = connect(); !c.ok()) return c;
     CloudStatus s;
-    if (schemaFault_) {
-        s.error = schemaFault_;
+    // The whole story once, from the dependency check the game logs at start; the other calls say less.
+    const auto fault = [&] {
+        if (fullReason)
+            s.error = schemaFault_;
+        else
+            s.error = {CloudErrorKind::unavailable, "no usable cloud store: its schema is not this game's"};
         return s;
-    }
+    };
+    if (schemaFault_) return fault();
     if (schemaChecked_) return cloudOk();
     auto version = storedVersion();
     if (!version.ok()) return {std::nullopt, version.error};
@@ -417,20 +422,19 @@ CloudStatus PostgresCloud::ready() {
             if (m.error.kind == CloudErrorKind::unavailable) return m; // the connection went: try again later
             why = "the cloud store in " + identity_ + " could not be brought up to date: " + m.error.message;
         } else {
-            why =
-                (*version.value == 0 ? "there is no cloud store in " + identity_ + " that this login can use"
-                                     : "the cloud store in " + identity_ + " has schema version " +
-                                           std::to_string(*version.value)) +
-                ", this game needs version " + std::to_string(schemaVersion) +
-                ", and this login may not migrate it (run \"zephrallo cloud-init URL\" as the database's "
-                "owner)";
+            why = (*version.value == 0
+                       ? "there is no cloud store in " + identity_ +
+                             " that this login can use, and it may not make one"
+                       : "the cloud store in " + identity_ + " has schema version " +
+                             std::to_string(*version.value) + ", this game needs version " +
+                             std::to_string(schemaVersion) + ", and this login may not migrate it") +
+                  " (run \"zephrallo cloud-init URL\" as the database's owner)";
         }
     }
     if (!why.empty()) {
         // Kept for the rest of the run: the store is unavailable to this game until it is brought up to date.
         schemaFault_ = {CloudErrorKind::unavailable, why};
-        s.error = schemaFault_;
-        return s;
+        return fault();
     }
     schemaChecked_ = true;
     return cloudOk();
@@ -438,7 +442,7 @@ CloudStatus PostgresCloud::ready() {
 
 CloudStatus PostgresCloud::checkDependencies() {
     std::lock_guard lock(mutex_);
-    return ready();
+    return ready(true);
 }
 
 CloudResult<CloudUser> PostgresCloud::createUser() {

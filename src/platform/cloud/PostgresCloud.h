@@ -62,8 +62,9 @@ public:
 
 private:
     CloudStatus connect();
-    // Connected, with the schema checked (and migrated when this login may) on the first connection.
-    CloudStatus ready();
+    // Connected, with the schema checked (and migrated when this login may) on the first connection. A
+    // store this game cannot use fails every call as unavailable; `fullReason` says why and what to do.
+    CloudStatus ready(bool fullReason = false);
     CloudStatus migrateLocked(int upTo);
     // The stored schema version (0 for none); unavailable when the server cannot be reached.
     CloudResult<int> storedVersion();
