@@ -12,8 +12,10 @@ int cloudInitCommand(const std::string& url, std::FILE* out) {
         return 1;
     }
     std::fprintf(
-        out, "cloud-init %s: the cloud store is at schema version %d; the game's logins need the role %s\n",
-        where.c_str(), PostgresCloud::schemaVersion, PostgresCloud::gameRole);
+        out,
+        "cloud-init %s: the cloud store is at schema version %d; the game's logins need the role %s, the "
+        "report's the role %s\n",
+        where.c_str(), PostgresCloud::schemaVersion, PostgresCloud::gameRole, PostgresCloud::studioRole);
     return 0;
 }
 

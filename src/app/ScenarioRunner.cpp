@@ -2,6 +2,7 @@
 
 #include "animals/AnimalController.h"
 #include "app/ScenarioError.h"
+#include "platform/cloud/CloudClient.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/Touch.h"
@@ -180,6 +181,9 @@ void ScenarioRunner::frame(float dt) {
     // a moment, so a script's waits cover the loopback servers the tests start.
     Web& web = engine_.system<Web>();
     if (web.activeCount() > 0) web.waitForActivity(webPatienceMs);
+    // The same for the cloud's calls: a sign-in asked for at launch is answered before the first level
+    // starts, as it is on a phone, however busy the machine is.
+    if (CloudClient* cloud = CloudClient::global()) cloud->flush(std::chrono::milliseconds(webPatienceMs));
     engine_.frame(dt);
 }
 

@@ -32,7 +32,7 @@ class ScriptedInput;
 class ScenarioRunner {
 public:
     static constexpr float frameTime = 1.0f / 60.0f;
-    // Real milliseconds a frame waits at most for a running web transfer.
+    // Real milliseconds a frame waits at most for a running web transfer, or for the cloud calls made so far.
     static constexpr int webPatienceMs = 20;
     static constexpr int pointerFinger = 0;
     static constexpr int passed = 0;

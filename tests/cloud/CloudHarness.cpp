@@ -32,6 +32,7 @@ namespace {
 class EmbeddedHarness : public StoreHarness {
 public:
     std::unique_ptr<CloudBackend> open() override { return std::make_unique<EmbeddedCloud>(file_); }
+    std::unique_ptr<CloudBackend> studio() override { return std::make_unique<EmbeddedCloud>(file_); }
     long long count(const std::string& table, const std::string& column, const std::string& value) override {
         SqliteConnection db;
         EXPECT_TRUE(db.open(file_).ok());
@@ -75,6 +76,11 @@ public:
             exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zeph_test_game') THEN "
                  "CREATE ROLE zeph_test_game LOGIN PASSWORD 'game-test' IN ROLE zephrallo_game; END IF; END "
                  "$$");
+            // The studio's login, for the report's listings.
+            exec(
+                "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zeph_test_studio') THEN "
+                "CREATE ROLE zeph_test_studio LOGIN PASSWORD 'studio-test' IN ROLE zephrallo_studio; END IF; "
+                "END $$");
             migrated = true;
         }
     }
@@ -83,6 +89,9 @@ public:
     static std::string gameConninfo() { return "user=zeph_test_game password=game-test"; }
 
     std::unique_ptr<CloudBackend> open() override { return std::make_unique<PostgresCloud>(gameConninfo()); }
+    std::unique_ptr<CloudBackend> studio() override {
+        return std::make_unique<PostgresCloud>("user=zeph_test_studio password=studio-test");
+    }
     long long count(const std::string& table, const std::string& column, const std::string& value) override {
         auto sql = "SELECT count(*) FROM zeph_cloud." + table + " WHERE " + column + " = $1";
         const char* params[] = {value.c_str()};

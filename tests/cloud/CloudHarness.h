@@ -37,6 +37,8 @@ public:
     virtual ~StoreHarness() = default;
     // A new game-side backend (a new client's connection) on the same store.
     virtual std::unique_ptr<CloudBackend> open() = 0;
+    // The studio's read-only side of the store, as `zephrallo report` opens it.
+    virtual std::unique_ptr<CloudBackend> studio() = 0;
     // A count from the studio's side: "SELECT count(*) FROM <table> WHERE <column> = value".
     virtual long long count(const std::string& table, const std::string& column,
                             const std::string& value) = 0;

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -201,6 +202,33 @@ TEST_P(CloudStoreTest, EventsAndCollectionSwitchesAreRecordedForTheStudio) {
     ASSERT_TRUE(store->setCollection(install, true, false).ok());
     ASSERT_TRUE(store->setCollection(install, true, true).ok());
     EXPECT_EQ(harness->count("collection", "installation_id", install), 1);
+}
+
+TEST_P(CloudStoreTest, TheStudioListsTheDocumentsUnderAPrefixAndCountsEventsByName) {
+    // A "%" and a "_" in the prefix are characters of the path, not patterns.
+    const std::string w = uniqueWord("dev");
+    const std::string mine = "users/" + w + "%_/levels/level_1", near = "users/" + w + "ab/levels/level_1";
+    ASSERT_TRUE(store->mergeWrite(alice.secret, path(mine), {{"attempts", FieldValue::increment(1)}}).ok());
+    ASSERT_TRUE(store->mergeWrite(bob.secret, path(near), {{"attempts", 5}}).ok());
+    ASSERT_TRUE(store->mergeWrite(alice.secret, path("users/" + w + "%_"), {{"totalCoins", 7}}).ok());
+    const std::string name = uniqueWord("levelFail_");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(
+            store->logEvent("", CloudEvent{name, "", "", std::chrono::system_clock::now(), "i"}).ok());
+
+    auto studio = harness->studio();
+    auto docs = studio->listDocuments("users/" + w + "%_/");
+    ASSERT_TRUE(docs.ok()) << docs.error.message;
+    ASSERT_EQ(docs.value->size(), 1u);
+    EXPECT_EQ(docs.value->front().path, mine);
+    EXPECT_EQ(docs.value->front().body, json({{"attempts", 1}}));
+
+    auto events = studio->countEvents();
+    ASSERT_TRUE(events.ok()) << events.error.message;
+    auto it = std::find_if(events.value->begin(), events.value->end(),
+                           [&](const CloudEventCount& e) { return e.name == name; });
+    ASSERT_NE(it, events.value->end());
+    EXPECT_EQ(it->count, 3);
 }
 
 TEST_P(CloudStoreTest, PushMessagesReachTheirTokenOnce) {

@@ -1,20 +1,37 @@
-// The studio's report: level records and events written to an embedded store, read back by the binary.
+// The studio's report: level records and events written to a cloud store (the embedded one, or PostgreSQL on
+// the throwaway server), read back by the binary.
 #include "app/Report.h"
 #include "GameProcess.h"
+#include "PostgresScratch.h"
 #include "platform/cloud/EmbeddedCloud.h"
+#include "platform/cloud/PostgresCloud.h"
 #include "storage/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
 namespace zeph::test {
 namespace {
 
-class ReportTest : public ::testing::Test {
+enum class Store { embedded, postgres };
+
+class ReportTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override {
-        store = std::make_unique<EmbeddedCloud>((scratch.path() / EmbeddedCloud::fileName).string());
+        if (GetParam() == Store::embedded) {
+            store = std::make_unique<EmbeddedCloud>((scratch.path() / EmbeddedCloud::fileName).string());
+            where = {"--data-dir", scratch.path().string()};
+        } else {
+            if (!postgresNamed()) GTEST_SKIP() << "no PostgreSQL server (ctest -R GamePostgres runs this)";
+            pg.emplace();
+            ASSERT_TRUE(PostgresCloud(pg->owner()).migrate().ok());
+            pg->addLogins();
+            // The game writes as its own login; the report reads as the studio's.
+            store = std::make_unique<PostgresCloud>(pg->gameUrl());
+            where = {"--cloud", pg->studioUrl()};
+        }
         ASSERT_TRUE(store->checkDependencies().ok());
     }
     CloudUser newUser() {
@@ -41,13 +58,20 @@ protected:
         auto s = store->logEvent("", CloudEvent{name, "", "", std::chrono::system_clock::now(), "install-1"});
         ASSERT_TRUE(s.ok()) << s.error.message;
     }
+    GameRun report(std::vector<std::string> more = {}) {
+        std::vector<std::string> args{ZEPHRALLO_BINARY, "report"};
+        args.insert(args.end(), where.begin(), where.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return runGame(args, scratch.path().string());
+    }
 
     TempDir scratch;
-    std::unique_ptr<EmbeddedCloud> store;
+    std::optional<PostgresScratch> pg;
+    std::unique_ptr<CloudBackend> store;
+    std::vector<std::string> where; // the report's options that name the store
 };
 
-// One device completes level 1 and fails level 2 (twice started); another fails level 1.
-TEST_F(ReportTest, BinaryReportsEachLevelsCountsAndTheEvents) {
+TEST_P(ReportTest, BinaryReportsEachLevelsCountsAndTheEvents) {
     const auto a = newUser(), b = newUser();
     start(a, "devA", 1, 1);
     write(a, "users/devA/levels/level_1", {{"completed", true}, {"duration", 40.0}});
@@ -64,8 +88,7 @@ TEST_F(ReportTest, BinaryReportsEachLevelsCountsAndTheEvents) {
     store.reset();
 
     const auto svg = (scratch.path() / "funnel.svg").string();
-    GameRun r = runGame({ZEPHRALLO_BINARY, "report", "--data-dir", scratch.path().string(), "--svg", svg},
-                        scratch.path().string());
+    GameRun r = report({"--svg", svg});
     ASSERT_EQ(r.code, 0) << r.err;
     // level, devices, attempts, completions, failures, rate, median, guns
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\n1 +2 +2 +2 +0 +100% +50\.0 +1,3\n)"))) << r.out;
@@ -82,8 +105,27 @@ TEST_F(ReportTest, BinaryReportsEachLevelsCountsAndTheEvents) {
     EXPECT_NE(chart.find("class=\"completed\" x=\"80\" y=\"104\" width=\"0\""), std::string::npos) << chart;
 }
 
-TEST_F(ReportTest, AFolderWithoutAStoreIsRefusedAndLeftWithoutOne) {
-    TempDir empty;
+INSTANTIATE_TEST_SUITE_P(Stores, ReportTest, ::testing::Values(Store::embedded, Store::postgres),
+                         [](const ::testing::TestParamInfo<Store>& info) {
+                             return std::string(info.param == Store::embedded ? "Embedded" : "Postgres");
+                         });
+
+// The game's login may write records but not list them: the report refuses, and says why.
+TEST(ReportPostgres, TheGamesLoginIsRefusedTheListing) {
+    if (!postgresNamed()) GTEST_SKIP() << "no PostgreSQL server (ctest -R GamePostgres runs this)";
+    PostgresScratch pg;
+    ASSERT_TRUE(PostgresCloud(pg.owner()).migrate().ok());
+    pg.addLogins();
+    TempDir scratch;
+    GameRun r = runGame({ZEPHRALLO_BINARY, "report", "--cloud", pg.gameUrl()}, scratch.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.saidErr("the cloud store cannot be read")) << r.err;
+    EXPECT_TRUE(r.saidErr("permission denied")) << r.err;
+    EXPECT_FALSE(r.saidErr("play-pw")) << r.err;
+}
+
+TEST(ReportFolder, AFolderWithoutAStoreIsRefusedAndLeftWithoutOne) {
+    TempDir empty, scratch;
     GameRun r =
         runGame({ZEPHRALLO_BINARY, "report", "--data-dir", empty.path().string()}, scratch.path().string());
     EXPECT_EQ(r.code, 1);

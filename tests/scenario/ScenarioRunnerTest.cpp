@@ -1,8 +1,11 @@
 #include "scenario/ScenarioWorld.h"
 
 #include "level/LevelsController.h"
+#include "platform/cloud/CloudClient.h"
+#include "platform/core/EngineContext.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/playercontroller.h"
+#include "storage/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -366,6 +369,24 @@ TEST_F(ScenarioLookWorld, AimTurnsTheLookCameraAndItsNextFramesKeepTheAim) {
     EXPECT_EQ(play("frames 30"), ScenarioRunner::passed);
     // Only the breathing drift (a hundredth of a degree) moves it.
     expectFacing(eye->transform(), target->transform().position(), 1e-3f);
+}
+
+// ---- the cloud ----
+
+// A script's frames run far faster than the cloud answers; each gives the calls made so far a moment, so a
+// sign-in that takes a real 0.3 s has answered within one scripted second, as on a phone.
+TEST_F(ScenarioWorld, AScriptedSecondCoversACloudCallThatTakesAFractionOfARealOne) {
+    TempDir data;
+    CloudSettings settings;
+    ASSERT_EQ(settings.faults.add("signin delay=0.3"), "");
+    auto& cloud = CloudClient::installGlobal(
+        std::make_unique<CloudClient>(CloudClient::Config{settings, data.path().string(), "install-1"}));
+    Trackable owner;
+    bool answered = false;
+    cloud.signInAnonymously(engine.poster(owner), [&](CloudResult<CloudUser> r) { answered = r.ok(); });
+    EXPECT_EQ(play("wait 1"), 0) << err.str();
+    EXPECT_TRUE(answered);
+    EngineContext::current().set(std::unique_ptr<CloudClient>()); // ended before its data folder goes
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <postgresql/libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -176,6 +177,29 @@ GRANT EXECUTE ON FUNCTION zeph_cloud.create_user(), zeph_cloud.authenticate(text
     zeph_cloud.register_push(text), zeph_cloud.take_push_messages(text), zeph_cloud.current_schema_version()
     TO zephrallo_game;
 )sql",
+    // The studio's read-only listings, for `zephrallo report`: only members of the studio's role may run
+    // them. The game's role is not one, and a function is everyone's to run until that right is taken back.
+    R"sql(
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zephrallo_studio') THEN
+        CREATE ROLE zephrallo_studio NOLOGIN;
+    END IF;
+END $$;
+
+CREATE FUNCTION zeph_cloud.list_documents(p_prefix text) RETURNS TABLE (path text, body jsonb)
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = zeph_cloud, pg_temp AS $$
+    -- left(), not LIKE: a "%" or "_" in the prefix is a character of the path, not a pattern.
+    SELECT d.path, d.body FROM documents d WHERE left(d.path, length(p_prefix)) = p_prefix ORDER BY d.path $$;
+
+CREATE FUNCTION zeph_cloud.count_events() RETURNS TABLE (name text, count bigint)
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = zeph_cloud, pg_temp AS $$
+    SELECT e.name, count(*) FROM events e GROUP BY e.name ORDER BY e.name $$;
+
+REVOKE ALL ON FUNCTION zeph_cloud.list_documents(text), zeph_cloud.count_events() FROM PUBLIC;
+GRANT USAGE ON SCHEMA zeph_cloud TO zephrallo_studio;
+GRANT EXECUTE ON FUNCTION zeph_cloud.list_documents(text), zeph_cloud.count_events(),
+    zeph_cloud.current_schema_version() TO zephrallo_studio;
+)sql",
 };
 
 struct ResultDeleter {
@@ -294,9 +318,14 @@ CloudStatus PostgresCloud::connect() {
     return cloudOk();
 }
 
-CloudStatus PostgresCloud::migrate() {
+CloudStatus PostgresCloud::migrate(int upTo) {
     std::lock_guard lock(mutex_);
     if (auto c = connect(); !c.ok()) return c;
+    return migrateLocked(upTo);
+}
+
+CloudStatus PostgresCloud::migrateLocked(int upTo) {
+    upTo = std::clamp(upTo, 1, static_cast<int>(migrations.size()));
     auto fail = [this](const Query& q) {
         CloudStatus s;
         s.error = q.error();
@@ -323,7 +352,7 @@ CloudStatus PostgresCloud::migrate() {
                    "the store's schema version " + std::to_string(version) + " is newer than this game's"};
         return s;
     }
-    for (int v = version; v < static_cast<int>(migrations.size()); ++v) {
+    for (int v = version; v < upTo; ++v) {
         // A migration is several statements: the simple protocol runs them in one go.
         Result r(PQexec(conn_, migrations[static_cast<std::size_t>(v)].c_str()));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
@@ -342,28 +371,83 @@ CloudStatus PostgresCloud::migrate() {
     return cloudOk();
 }
 
+CloudResult<int> PostgresCloud::storedVersion() {
+    Query q(conn_, "SELECT zeph_cloud.current_schema_version()", {});
+    if (!q.ok()) {
+        // No schema, no function or no right to it: no store this game can use. A lost connection is no
+        // answer at all.
+        if (auto e = q.error(); e.kind == CloudErrorKind::unavailable) return {std::nullopt, e};
+        return {0, {}};
+    }
+    return {q.isNull(0, 0) ? 0 : std::stoi(q.text(0, 0)), {}};
+}
+
+bool PostgresCloud::mayMigrate() {
+    // The owner of the store's schema (or a member of the owner's role), or, before there is one, a login
+    // that may create schemas in the database.
+    Query q(conn_,
+            "SELECT CASE WHEN n.oid IS NULL THEN has_database_privilege(current_database(), 'CREATE') "
+            "ELSE pg_has_role(n.nspowner, 'USAGE') END "
+            "FROM (SELECT 1) AS one LEFT JOIN pg_namespace n ON n.nspname = 'zeph_cloud'",
+            {});
+    return q.ok() && q.rows() == 1 && q.text(0, 0) == "t";
+}
+
+CloudStatus PostgresCloud::ready(bool fullReason) {
+    if (auto c = connect(); !c.ok()) return c;
+    CloudStatus s;
+    // The whole story once, from the dependency check the game logs at start; the other calls say less.
+    const auto fault = [&] {
+        if (fullReason)
+            s.error = schemaFault_;
+        else
+            s.error = {CloudErrorKind::unavailable, "no usable cloud store: its schema is not this game's"};
+        return s;
+    };
+    if (schemaFault_) return fault();
+    if (schemaChecked_) return cloudOk();
+    auto version = storedVersion();
+    if (!version.ok()) return {std::nullopt, version.error};
+    std::string why;
+    if (*version.value > schemaVersion) {
+        why = "the cloud store in " + identity_ + " has schema version " + std::to_string(*version.value) +
+              ", newer than this game's " + std::to_string(schemaVersion);
+    } else if (*version.value < schemaVersion) {
+        if (mayMigrate()) {
+            auto m = migrateLocked(schemaVersion);
+            if (m.ok()) {
+                schemaChecked_ = true;
+                return m;
+            }
+            if (m.error.kind == CloudErrorKind::unavailable) return m; // the connection went: try again later
+            why = "the cloud store in " + identity_ + " could not be brought up to date: " + m.error.message;
+        } else {
+            why = (*version.value == 0
+                       ? "there is no cloud store in " + identity_ +
+                             " that this login can use, and it may not make one"
+                       : "the cloud store in " + identity_ + " has schema version " +
+                             std::to_string(*version.value) + ", this game needs version " +
+                             std::to_string(schemaVersion) + ", and this login may not migrate it") +
+                  " (run \"zephrallo cloud-init URL\" as the database's owner)";
+        }
+    }
+    if (!why.empty()) {
+        // Kept for the rest of the run: the store is unavailable to this game until it is brought up to date.
+        schemaFault_ = {CloudErrorKind::unavailable, why};
+        return fault();
+    }
+    schemaChecked_ = true;
+    return cloudOk();
+}
+
 CloudStatus PostgresCloud::checkDependencies() {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return c;
-    Query q(conn_, "SELECT zeph_cloud.current_schema_version()", {});
-    CloudStatus s;
-    if (!q.ok()) {
-        s.error = {CloudErrorKind::unavailable,
-                   "no cloud store in this database (run cloud-init): " + q.error().message};
-        return s;
-    }
-    const int version = q.isNull(0, 0) ? 0 : std::stoi(q.text(0, 0));
-    if (version != schemaVersion) {
-        s.error = {CloudErrorKind::unavailable, "the store has schema version " + std::to_string(version) +
-                                                    ", this game speaks " + std::to_string(schemaVersion)};
-        return s;
-    }
-    return cloudOk();
+    return ready(true);
 }
 
 CloudResult<CloudUser> PostgresCloud::createUser() {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return {std::nullopt, c.error};
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
     Query q(conn_, "SELECT user_id, secret FROM zeph_cloud.create_user()", {});
     if (!q.ok()) return {std::nullopt, q.error()};
     return {CloudUser{q.text(0, 0), q.text(0, 1)}, {}};
@@ -371,7 +455,7 @@ CloudResult<CloudUser> PostgresCloud::createUser() {
 
 CloudResult<std::string> PostgresCloud::authenticate(const std::string& secret) {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return {std::nullopt, c.error};
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
     Query q(conn_, "SELECT zeph_cloud.authenticate($1)", {secret});
     if (!q.ok()) return {std::nullopt, q.error()};
     return {q.text(0, 0), {}};
@@ -381,7 +465,7 @@ CloudResult<std::optional<nlohmann::json>> PostgresCloud::read(const std::string
                                                                const CloudPath& path) {
     using R = CloudResult<std::optional<nlohmann::json>>;
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return {std::nullopt, c.error};
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
     Query q(conn_, "SELECT zeph_cloud.read_document($1, ARRAY(SELECT jsonb_array_elements_text($2::jsonb)))",
             {secret, dumpJson(jsonArray(path.segments()))});
     if (!q.ok()) return {std::nullopt, q.error()};
@@ -424,7 +508,7 @@ CloudStatus PostgresCloud::write(const std::string& secret, const CloudPath& pat
         }
     }
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return c;
+    if (auto c = ready(); !c.ok()) return c;
     Query q(
         conn_,
         "SELECT zeph_cloud.write_document($1, ARRAY(SELECT jsonb_array_elements_text($2::jsonb)), $3::jsonb, "
@@ -440,7 +524,7 @@ CloudStatus PostgresCloud::write(const std::string& secret, const CloudPath& pat
 
 CloudStatus PostgresCloud::logEvent(const std::string& secret, const CloudEvent& event) {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return c;
+    if (auto c = ready(); !c.ok()) return c;
     Query q(
         conn_, "SELECT zeph_cloud.log_event($1, $2, $3, $4, $5, $6)",
         {secret, event.name, event.paramName, event.paramValue, formatUtc(event.time), event.installationId});
@@ -451,7 +535,7 @@ CloudStatus PostgresCloud::logEvent(const std::string& secret, const CloudEvent&
 CloudStatus PostgresCloud::setCollection(const std::string& installationId, bool analytics,
                                          bool crashReports) {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return c;
+    if (auto c = ready(); !c.ok()) return c;
     Query q(conn_, "SELECT zeph_cloud.set_collection($1, $2::boolean, $3::boolean)",
             {installationId, std::string(analytics ? "true" : "false"),
              std::string(crashReports ? "true" : "false")});
@@ -461,7 +545,7 @@ CloudStatus PostgresCloud::setCollection(const std::string& installationId, bool
 
 CloudResult<std::string> PostgresCloud::registerPush(const std::string& secret) {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return {std::nullopt, c.error};
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
     Query q(conn_, "SELECT zeph_cloud.register_push($1)", {secret});
     if (!q.ok()) return {std::nullopt, q.error()};
     return {q.text(0, 0), {}};
@@ -469,13 +553,40 @@ CloudResult<std::string> PostgresCloud::registerPush(const std::string& secret) 
 
 CloudResult<std::vector<PushMessage>> PostgresCloud::takePushMessages(const std::string& secret) {
     std::lock_guard lock(mutex_);
-    if (auto c = connect(); !c.ok()) return {std::nullopt, c.error};
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
     Query q(conn_, "SELECT sender, body FROM zeph_cloud.take_push_messages($1)", {secret});
     if (!q.ok()) return {std::nullopt, q.error()};
     std::vector<PushMessage> out;
     for (int i = 0; i < q.rows(); ++i)
         out.push_back({q.text(i, 0), q.text(i, 1)});
     return {std::move(out), {}};
+}
+
+CloudResult<std::vector<CloudDocument>> PostgresCloud::listDocuments(const std::string& prefix) {
+    using List = std::vector<CloudDocument>;
+    std::lock_guard lock(mutex_);
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
+    Query q(conn_, "SELECT path, body FROM zeph_cloud.list_documents($1)", {prefix});
+    if (!q.ok()) return {std::nullopt, q.error()};
+    List list;
+    for (int i = 0; i < q.rows(); ++i) {
+        auto body = nlohmann::json::parse(q.text(i, 1), nullptr, false);
+        if (body.is_discarded()) continue;
+        list.push_back({q.text(i, 0), std::move(body)});
+    }
+    return {std::move(list), {}};
+}
+
+CloudResult<std::vector<CloudEventCount>> PostgresCloud::countEvents() {
+    using List = std::vector<CloudEventCount>;
+    std::lock_guard lock(mutex_);
+    if (auto c = ready(); !c.ok()) return {std::nullopt, c.error};
+    Query q(conn_, "SELECT name, count FROM zeph_cloud.count_events()", {});
+    if (!q.ok()) return {std::nullopt, q.error()};
+    List list;
+    for (int i = 0; i < q.rows(); ++i)
+        list.push_back({q.text(i, 0), std::stoll(q.text(i, 1))});
+    return {std::move(list), {}};
 }
 
 } // namespace zeph
