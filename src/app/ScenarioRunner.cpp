@@ -95,7 +95,13 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         drag(c);
         break;
     case Kind::key:
-        input_.key(c.keyName, c.down);
+        if (!c.keyPress) {
+            input_.key(c.keyName, c.down);
+            break;
+        }
+        input_.key(c.keyName, true);
+        frame();
+        input_.key(c.keyName, false);
         break;
     case Kind::aim:
         if (c.path == ScenarioScript::nearestAnimal || c.path == ScenarioScript::nearestTarget)
