@@ -55,6 +55,12 @@ int ScenarioRunner::run(const ScenarioScript& script, std::size_t first) {
         const auto& c = script.commands[i];
         try {
             if (!execute(c)) return failed;
+            // The game closed itself (the exit page's Yes): nothing is left to play.
+            if (engine_.hasQuit()) {
+                if (i + 1 < script.commands.size())
+                    out_ << "the game quit at line " << c.line << "; the lines after it are not played\n";
+                break;
+            }
         } catch (const ScenarioError& e) {
             report(err_, name_, ScenarioError(e.what(), c.line));
             err_ << "  in: " << c.text << "\n";
