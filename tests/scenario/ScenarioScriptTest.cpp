@@ -74,6 +74,8 @@ TEST(ScenarioScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(key.keyName, "Escape");
     EXPECT_TRUE(key.down);
     EXPECT_FALSE(only("key left_shift up").down);
+    EXPECT_FALSE(key.keyPress);
+    EXPECT_TRUE(only("key back").keyPress); // pressed and let go
 
     EXPECT_EQ(only("dump").kind, Kind::dump);
 
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"key hyperspace down", "unknown key \"hyperspace\""}, BadLine{"aim", "wrong number of words"},
         BadLine{"aim target Head now", "wrong number of words"},
         BadLine{"aim Trees/Tree Head", "only \"aim nearest\" and \"aim target\" take a hit zone"},
-        BadLine{"key a sideways", "\"down\" or \"up\""},
+        BadLine{"key a sideways", "\"down\" or \"up\""}, BadLine{"key a down now", "wrong number of words"},
         BadLine{"expect colour == red", "unknown query \"colour\""},
         BadLine{"expect", "wrong number of words"},
         BadLine{"expect text == x", "the command is: expect text PATH OP VALUE"},
