@@ -15,9 +15,12 @@
 #include "platform/core/Log.h"
 #include "platform/desktop/SdlAudioBackend.h"
 #include "platform/desktop/SdlInput.h"
+#include "platform/desktop/SdlRumbleBackend.h"
 #include "platform/desktop/SdlWindow.h"
+#include "platform/device/Device.h"
 #include "platform/gles/GlRenderer.h"
 #include "platform/gles/Screenshot.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -163,6 +166,9 @@ int DesktopRunner::run() {
     auto audio = std::make_unique<SdlAudioBackend>();
     GameSounds::registerAll(audio->mixer().clips());
     engine.system<AudioSystem>().setBackend(std::move(audio));
+    // What the game shares goes on the desktop's clipboard; pulses rumble a controller when one is there.
+    Device::setClipboardWriter([&window](const std::string& text) { return window.setClipboardText(text); });
+    if (auto rumble = SdlRumbleBackend::open()) Haptics::setBackend(std::move(rumble));
 
     ScriptRecorder recorder;
     if (int fault = HeadlessRunner::setUp(engine, catalog_, options_, "in a window",

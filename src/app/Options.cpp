@@ -88,6 +88,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         "address of the ads document for this run (http, https or file; default: the built-in copy)");
     app.add_option("--promo-url", o.promoUrl,
                    "address of the promotion document for this run (default: the built-in copy)");
+    app.add_option("--country-url", o.countryUrl,
+                   "address of the IP-geolocation lookup the country is detected with (http, https or file; "
+                   "default: none, no lookup)");
     app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();

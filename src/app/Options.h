@@ -28,7 +28,8 @@ struct Options {
     bool offline = false;       // --offline: every web request fails as a connection error (files still read)
     std::string configUrl; // --config-url: the ads document's address for this run (empty: the built-in copy)
     std::string promoUrl;  // --promo-url: the promotion document's address for this run
-    int sdkLevel = 34;     // --sdk-level: the platform version the device reports (Device::defaultSdkLevel)
+    std::string countryUrl; // --country-url: the country lookup's address (empty: no lookup)
+    int sdkLevel = 34;      // --sdk-level: the platform version the device reports (Device::defaultSdkLevel)
     bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit
     std::string checkLevelsDir; // empty: the game's own assets
     bool bakeNavmesh = false;   // `bake-navmesh DIR`: save the shipped levels' navigation tiles and exit

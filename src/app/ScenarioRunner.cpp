@@ -56,6 +56,12 @@ int ScenarioRunner::run(const ScenarioScript& script, std::size_t first) {
         const auto& c = script.commands[i];
         try {
             if (!execute(c)) return failed;
+            // The game closed itself (the exit page's Yes): nothing is left to play.
+            if (engine_.hasQuit()) {
+                if (i + 1 < script.commands.size())
+                    out_ << "the game quit at line " << c.line << "; the lines after it are not played\n";
+                break;
+            }
         } catch (const ScenarioError& e) {
             report(err_, name_, ScenarioError(e.what(), c.line));
             err_ << "  in: " << c.text << "\n";
@@ -96,7 +102,13 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         drag(c);
         break;
     case Kind::key:
-        input_.key(c.keyName, c.down);
+        if (!c.keyPress) {
+            input_.key(c.keyName, c.down);
+            break;
+        }
+        input_.key(c.keyName, true);
+        frame();
+        input_.key(c.keyName, false);
         break;
     case Kind::aim:
         if (c.path == ScenarioScript::nearestAnimal || c.path == ScenarioScript::nearestTarget)

@@ -33,7 +33,7 @@ constexpr std::array<Syntax, 17> syntax{{
     {"release", Kind::release, "release PATH"},
     {"touch", Kind::touch, "touch ID PHASE X Y"},
     {"drag", Kind::drag, "drag X0 Y0 X1 Y1 SECONDS [ID]"},
-    {"key", Kind::key, "key NAME down|up"},
+    {"key", Kind::key, "key NAME [down|up]"},
     {"aim", Kind::aim, "aim PATH | aim nearest|target [ZONE]"},
     {"expect", Kind::expect, "expect QUERY [ARGUMENT] OP VALUE"},
     {"pref", Kind::pref, "pref KEY VALUE"},
@@ -104,9 +104,13 @@ public:
             c_.count = words_.size() == 7 ? integer(6, 0) : 0;
             break;
         case Kind::key:
-            arity(2);
+            if (words_.size() != 2 && words_.size() != 3) wrongArity();
             if (!keyCodeFromName(words_[1])) fail("unknown key \"" + words_[1] + "\"");
             c_.keyName = words_[1];
+            if (words_.size() == 2) {
+                c_.keyPress = true;
+                break;
+            }
             if (words_[2] != "down" && words_[2] != "up")
                 fail("a key goes \"down\" or \"up\", not \"" + words_[2] + "\"");
             c_.down = words_[2] == "down";

@@ -12,7 +12,8 @@
 //                               a finger down and up, down, or up at the centre of an interface element
 //   touch ID PHASE X Y          a raw finger for the next frame (began moved stationary ended cancelled)
 //   drag X0 Y0 X1 Y1 S [ID]     a finger down, moved frame by frame over S seconds, lifted
-//   key NAME down|up            a key for the next frame (escape is the back key)
+//   key NAME down|up            a key for the next frame (escape, or "back", is the device's back key)
+//   key NAME                    a key pressed for one frame, then let go
 //   aim PATH                    the look camera faces a scene object at once
 //   aim nearest|target [ZONE]   ... or the nearest living animal (target: the nearest living target) from
 //                               the eye, at its hit zone ZONE (a part of its body: Head when left out)
@@ -69,9 +70,10 @@ public:
         double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0; // touch, mouse: x0, y0; drag: both ends (screen
                                                        // pixels); screen: the size
         std::string keyName;
-        bool down = false;    // key; network: on
-        std::string query;    // expect
-        std::string argument; // expect: the query's argument; aim: the hit zone; pref: the key
+        bool down = false;     // key; network: on
+        bool keyPress = false; // key without down|up: down for one frame, then up
+        std::string query;     // expect
+        std::string argument;  // expect: the query's argument; aim: the hit zone; pref: the key
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;
         std::string value;
     };

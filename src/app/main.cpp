@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     }
     zeph::ServiceSettings::adsDataPath = options.configUrl;
     zeph::ServiceSettings::menuAdDataPath = options.promoUrl;
+    zeph::ServiceSettings::countryUrl = options.countryUrl;
     if (options.headless) return zeph::HeadlessRunner(options, catalog).run();
     return zeph::DesktopRunner(options, catalog).run();
 }

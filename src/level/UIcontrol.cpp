@@ -391,6 +391,7 @@ void UIcontrol::LevelCompleteData() {
     PreferenceStore::Batch outcome(PreferenceStore::global());
     AddCoins(reward);
     Playothersoundsource(2);
+    if (AdManager* m = AdManager::instance) m->GunLevelCompleteHaptic();
     if (Ambiencesource) Ambiencesource->stop();
 
     const int selected = LevelSelection::levelNumber;
@@ -459,10 +460,12 @@ void UIcontrol::Resumegame() {
     if (Healthvalue) Healthvalue->setFillAmount(0.5f);
 }
 
-// The more-games page and the share prompt are the ad manager's; these buttons call it once it is part of
-// the game.
-void UIcontrol::MoreGamesClick() {}
+void UIcontrol::MoreGamesClick() {
+    if (AdManager* m = AdManager::instance) m->ShowMoreGames();
+}
 
-void UIcontrol::ShareClick() {}
+void UIcontrol::ShareClick() {
+    if (AdManager* m = AdManager::instance) m->Share();
+}
 
 } // namespace zeph

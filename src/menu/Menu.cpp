@@ -41,7 +41,7 @@ void Menu::UpdateCoinText() {
 }
 
 void Menu::MoreGames() {
-    Log::info("MoreGames: the maker's page comes with the services");
+    if (AdManager* m = AdManager::instance) m->ShowMoreGames();
 }
 
 void Menu::DailyRewardClaimed(int coins) {

@@ -24,7 +24,7 @@ public:
     void references(RefList& refs) override;
 
     void UpdateCoinText();
-    // The maker's page in the store comes with the services; until then it logs.
+    // The maker's developer page in the store (the ad manager's ShowMoreGames).
     void MoreGames();
     // The daily reward's callback: the coins claimed are added to the balance and shown.
     void DailyRewardClaimed(int coins);

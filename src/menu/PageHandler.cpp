@@ -5,6 +5,7 @@
 #include "platform/core/RefList.h"
 #include "platform/storage/PreferenceStore.h"
 #include "player/playercontroller.h"
+#include "services/AdManager.h"
 #include "state/GameEnum.h"
 
 namespace zeph {
@@ -94,11 +95,11 @@ void PageHandler::Close_Settings() {
 }
 
 void PageHandler::RateClick() {
-    Log::info("RateClick: rating comes with the prompts");
+    if (AdManager* m = AdManager::instance) m->RateApp();
 }
 
 void PageHandler::ShareClick() {
-    Log::info("ShareClick: sharing comes with the prompts");
+    if (AdManager* m = AdManager::instance) m->Share();
 }
 
 void PageHandler::SetDefaultPrefs() {

@@ -37,7 +37,7 @@ public:
     // Hides every page and the gun display, without a sound.
     void CloseAllPages();
 
-    // The rate and share actions belong to the prompts that come with the services; until then they log.
+    // The ad manager's RateApp and Share, when it is there.
     void RateClick();
     void ShareClick();
 

@@ -524,6 +524,7 @@ void buildLoadingScene(Engine& e, const GameCatalog& catalog) {
     GameInit& init = buildServices(e, catalog, cover);
     // The ad manager on the same object: the chain's ads step is its Initialize.
     AdManager& manager = addAdManager(e, init.object());
+    connectPrompts(e, manager);
     addCloudServices(init.object());
     init.initializeAds = [ref = Ref<AdManager>(&manager)](std::function<void()> finished) {
         if (AdManager* m = ref.get())

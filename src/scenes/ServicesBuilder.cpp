@@ -10,6 +10,7 @@
 #include "scenes/UiLayout.h"
 #include "services/AdManager.h"
 #include "services/ServiceSettings.h"
+#include "services/ShareApp.h"
 
 namespace zeph {
 
@@ -45,6 +46,7 @@ AdManager& addAdManager(Engine& e, SceneObject& services) {
         "X");
 
     AdManager& manager = services.add<AdManager>();
+    services.add<ShareApp>();
     manager.showingAdPopup = &popup;
     manager.showingAdTxt = &digit;
     manager.MenuAd = &menuAd;

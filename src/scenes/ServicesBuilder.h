@@ -3,7 +3,8 @@
 // object so that it is kept with it across scene loads and shows over any scene:
 //   AdManagerCanvas/ShowingAdPopup (ShowingAdText)   the level-end countdown before an interstitial
 //   AdManagerCanvas/MenuAd (MenuAdImage, MenuAdClose) the full-screen menu ad
-// A level started on its own (tests, scenarios) gets the same object through it.
+// Beside the manager, the ShareApp that every scene shares through. A level started on its own (tests,
+// scenarios) gets the same object through it.
 namespace zeph {
 
 class AdManager;

@@ -7,6 +7,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
 #include "scenes/UiLayout.h"
+#include "services/AdManager.h"
 #include "services/AdManagerConfig.h"
 #include "services/ExitPage.h"
 #include "services/LiveVersionControllerPopup.h"
@@ -150,6 +151,9 @@ void rate(PromptLayout& l, SceneObject& canvas, const GameInit& init) {
     p.Bg = &cover;
     p.popup = card;
     p.config = const_cast<GameInit&>(init).registry().GetConfig<AdManagerConfig>();
+    p.rateApp = [] {
+        if (AdManager* m = AdManager::instance) m->RateApp();
+    };
     p.rateDescription = &l.line("RateDescriptionText", *card, {0.0f, 130.0f}, {760.0f, 80.0f}, "", 30);
     for (int i = 1; i <= 5; ++i) {
         SceneObject& star = l.button("Star" + std::to_string(i), *card,
@@ -181,6 +185,9 @@ void share(PromptLayout& l, SceneObject& canvas, GameInit& init) {
     p.Bg = &cover;
     p.popup = card;
     p.config = init.registry().GetConfig<AdManagerConfig>();
+    p.share = [] {
+        if (AdManager* m = AdManager::instance) m->Share();
+    };
     p.shareDescription = &l.line("ShareDescriptionText", *card, {0.0f, 70.0f}, {700.0f, 80.0f}, "", 30);
     l.labelled("ShareButton", *card, {0.0f, -80.0f}, {300.0f, 80.0f}, "SHARE", buttonColour,
                call(p, &SharePopUp::ShareYes));
@@ -247,6 +254,16 @@ GameInit& buildServices(Engine& e, const GameCatalog& catalog, SceneObject& load
     offlineExit(l, canvasObject);
     permission(l, canvasObject, services);
     return init;
+}
+
+void connectPrompts(Engine& e, AdManager& manager) {
+    auto prompt = [&e](const char* name) {
+        return Ref<SceneObject>(e.find(std::string("ServicesCanvas/") + name));
+    };
+    manager.ratePopup = prompt("RatePopup");
+    manager.sharePopup = prompt("SharePopup");
+    manager.exitPopUp = prompt("ExitPage");
+    manager.offlineExitPopup = prompt("OfflineExitPopup");
 }
 
 } // namespace zeph

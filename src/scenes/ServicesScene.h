@@ -15,6 +15,7 @@
 
 namespace zeph {
 
+class AdManager;
 class GameInit;
 class SceneObject;
 struct GameCatalog;
@@ -22,5 +23,7 @@ struct GameCatalog;
 // Builds both under an open build; `loadingPage` is the loading scene's panel, which the script shows
 // and hides.
 GameInit& buildServices(Engine& engine, const GameCatalog& catalog, SceneObject& loadingPage);
+// Hands the rate, share, exit and offline exit prompts built there to the ad manager, which shows them.
+void connectPrompts(Engine& engine, AdManager& manager);
 
 } // namespace zeph

@@ -6,11 +6,23 @@
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
 #include "platform/device/Device.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/net/Web.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
+#include "services/PermissionManager.h"
+#include "services/ServiceSettings.h"
+#include "services/ShareApp.h"
+#include "services/StoreLinks.h"
 #include "services/Utils.h"
 #include "state/GameEnumsData.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace zeph {
 
@@ -62,10 +74,16 @@ void AdManager::awake() {
         show(*page, false);
     gameInit = object().get<GameInit>();
     LoadAllConfigs();
+    gameLink = StoreLinks::gameLink();
 }
 
 void AdManager::start() {
     Device::setKeepScreenOn(true);
+    DetectAndAssignUserCountry();
+}
+
+void AdManager::update() {
+    ShowExitPopup();
 }
 
 void AdManager::onDestroy() {
@@ -216,6 +234,7 @@ void AdManager::RunActions(myPage currentPage, int levelNo, Callback callback) {
         if (canShowMenuAd) startRoutine(ShowMenuAd());
         RequestBannerAd();
         RequestRewardedAd();
+        AskPermission();
         break;
     case myPage::inGame:
         LoadInterstitialAd();
@@ -233,14 +252,12 @@ void AdManager::RunActions(myPage currentPage, int levelNo, Callback callback) {
 }
 
 void AdManager::levelEnd(int levelNo, Callback callback) {
-    (void)levelNo; // the rate and share check after a level end reads it, once that is part of the game
-    startRoutine(ShowInterstitialAd([this, callback = std::move(callback)](bool r) {
-        if (r && adNetwork) {
+    startRoutine(ShowInterstitialAd([this, levelNo, callback = std::move(callback)](bool r) {
+        if (r && adNetwork)
             adNetwork->ShowInterstitialAd(callback);
-            return;
-        }
-        // No countdown, or no wrapper to show with: the level end goes on.
-        if (callback) callback(true);
+        else if (callback)
+            callback(true); // no countdown, or no wrapper to show with: the level end goes on
+        CheckRateSharePopUp(levelNo);
     }));
 }
 
@@ -337,6 +354,138 @@ Routine AdManager::ShowMenuAd() {
     }
     Log::info("show menu ad after successfully loaded");
     show(MenuAd, true);
+}
+
+// ---- prompts, store pages and sharing ----
+
+namespace {
+
+// Only the first three levels of a list are offered; a shorter list offers the ones it has.
+constexpr std::size_t listedLevelsOffered = 3;
+
+bool listed(const std::vector<int>& levels, int levelNumber) {
+    const auto end =
+        levels.begin() + static_cast<std::ptrdiff_t>(std::min(levels.size(), listedLevelsOffered));
+    return std::find(levels.begin(), end, levelNumber) != end;
+}
+
+} // namespace
+
+void AdManager::CheckRateSharePopUp(int levelNumber) {
+    if (!internetReachable() || !adManagerConfig) return;
+    if (listed(adManagerConfig->rateData.levelNumber, levelNumber)) {
+        ShowRatePopup();
+        return;
+    }
+    if (listed(adManagerConfig->shareData.levelNumber, levelNumber)) ShowSharePopup();
+}
+
+void AdManager::ShowRatePopup() {
+    if (GameEnumsData::isRadeDone.get() != 1 && internetReachable()) show(ratePopup, true);
+}
+
+void AdManager::ShowSharePopup() {
+    if (GameEnumsData::isShareDone.get() != 1 && internetReachable()) show(sharePopup, true);
+}
+
+void AdManager::RateApp() {
+    OpenGameLink();
+    Log::info("Rate::" + gameLink);
+    GameEnumsData::isRadeDone = 1;
+}
+
+void AdManager::OpenGameLink() {
+    StoreLinks::open(gameLink);
+}
+
+void AdManager::Share() {
+    if (!ShareApp::current) {
+        Log::warning("[AdManager] nothing to share with in this scene");
+        return;
+    }
+    ShareApp::current->shareMe();
+    GameEnumsData::isShareDone = 1;
+}
+
+void AdManager::ShowMoreGames() {
+    StoreLinks::open(StoreLinks::developerPage(ServiceSettings::studioStoreName));
+}
+
+void AdManager::ShowExitPopup() {
+    if (!Input::backKey()) return;
+    if (data().isExitAdActive && internetReachable()) {
+        show(exitPopUp, true);
+        OnExitClick.raise();
+        return;
+    }
+    show(offlineExitPopup, true);
+}
+
+// ---- once per installation ----
+
+std::string AdManager::countryCodeIn(std::string_view body) {
+    static constexpr std::string_view field = "\"country\":\"";
+    const auto at = body.find(field);
+    if (at == std::string_view::npos) return {};
+    const std::string_view rest = body.substr(at + field.size());
+    // Two letters and the closing quote; anything longer, shorter or unclosed names no country.
+    if (rest.size() < 3 || rest[2] != '"') return {};
+    std::string code;
+    for (char c : rest.substr(0, 2)) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z') return {};
+        code += c;
+    }
+    return code;
+}
+
+void AdManager::DetectAndAssignUserCountry() {
+    if (GameEnumsData::IsCountryDetected.get() == 1) {
+        Log::info("[AutoCountryDetect] Country already detected earlier. Skipping detection.");
+        return;
+    }
+    const std::string& url = ServiceSettings::countryUrl;
+    if (url.empty()) {
+        Log::info("[AutoCountryDetect] No country lookup address set; trying again at the next launch.");
+        return;
+    }
+    // The address is one of the game's settings, so it may name a file.
+    Web::current().get(*this, Utils::request(url, true, Utils::limits.maxDocumentBytes), countryAnswered);
+}
+
+void AdManager::countryAnswered(const WebResult& result) {
+    if (!result.ok()) {
+        Log::warning("[AutoCountryDetect] Country lookup failed: " + Utils::errorText(result));
+        return;
+    }
+    const std::string code = countryCodeIn(result.body);
+    if (code.empty()) {
+        Log::warning("[AutoCountryDetect] Failed to parse country from response.");
+        return;
+    }
+    Log::info("[AutoCountryDetect] Detected Country Code from IP: " + code);
+    PreferenceStore::Batch batch(PreferenceStore::global());
+    GameEnumsData::userCountryCode = code;
+    GameEnumsData::IsCountryDetected = 1;
+    batch.commit();
+}
+
+void AdManager::AskPermission() {
+    PermissionManager().TryAskRequest(*this);
+}
+
+// ---- haptic pulses ----
+
+void AdManager::ButtonClickHaptic() {
+    Haptics::play(HapticType::mediumImpact);
+}
+
+void AdManager::GunShootHaptic() {
+    Haptics::play(HapticType::heavyImpact);
+}
+
+void AdManager::GunLevelCompleteHaptic() {
+    Haptics::play(HapticType::success);
 }
 
 } // namespace zeph

@@ -19,6 +19,11 @@
 // (Timer: adToAdDelay seconds of game time, so a pause lengthens it) -> armed. The level-end counter
 // GameEnumsData::showAdFromIndex starts at 1 each launch and moves on each level end that finds the gate
 // armed but offline or below data.showAdFromLevelNumber.
+//
+// After each level end the rate or the share prompt is offered for the levels the ads document lists (the
+// rate prompt first, each until its action was taken once). Every frame the back key brings up the exit
+// page (online, when the document allows it) or the offline exit prompt. On its first frame the manager
+// looks up the player's country, once per installation.
 #include "platform/core/Engine.h"
 #include "platform/core/Notifier.h"
 #include "services/AdManagerConfig.h"
@@ -29,12 +34,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zeph {
 
 class GameInit;
 class Image;
 class Text;
+struct WebResult;
 
 class AdManager : public BehaviourOf<AdManager> {
 public:
@@ -85,6 +92,12 @@ public:
 
     Ref<GameInit> gameInit; // the start-up script on the same object, found on creation
 
+    // This game's details page in the store, set on creation (StoreLinks).
+    std::string gameLink;
+
+    // Raised each time the back key has switched the exit page on; the page fetches its picture on it.
+    static inline Notifier<> OnExitClick;
+
     // Raised once, when the ads have started (the wrapper exists).
     Notifier<> OnInitialized;
 
@@ -93,6 +106,7 @@ public:
 
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
     void references(RefList& refs) override;
 
@@ -109,6 +123,37 @@ public:
     template <class T> T* GetConfig() const { return configInstances.GetConfig<T>(); }
     void DestroyBannerAd();
     void RequestRewardedAd();
+
+    // ---- prompts, store pages and sharing ----
+    // After a level end: the rate prompt when `levelNumber` is among the first three of rateData's levels,
+    // else the share prompt when it is among shareData's. Nothing offline.
+    void CheckRateSharePopUp(int levelNumber);
+    // Each only while its action has not been taken ("ratedone", "sharedone") and the network is reachable.
+    void ShowRatePopup();
+    void ShowSharePopup();
+    // Opens the store page and remembers that the player rated.
+    void RateApp();
+    void OpenGameLink();
+    // Shares the game's link (ShareApp), then remembers that the player shared.
+    void Share();
+    // The studio's developer page in the store.
+    void ShowMoreGames();
+    // Runs every frame: on the back key, the exit page (and OnExitClick) or the offline exit prompt.
+    void ShowExitPopup();
+
+    // ---- once per installation ----
+    // Looks the country up at ServiceSettings::countryUrl unless one was stored; stores it when found.
+    void DetectAndAssignUserCountry();
+    // The code of a lookup's answer: the two ASCII letters right after "country":" and before the next
+    // quote, upper-cased; empty for anything else.
+    static std::string countryCodeIn(std::string_view body);
+    // Asks for the notification permission (a new PermissionManager each time).
+    void AskPermission();
+
+    // ---- haptic pulses ----
+    void ButtonClickHaptic();
+    void GunShootHaptic();
+    void GunLevelCompleteHaptic();
 
     // ---- the start-up chain ----
     // The menu ad picture, then AfterInitialize, then `finished`. Runs once.
@@ -135,6 +180,7 @@ public:
 
 private:
     static void sendPageEvent(myPage page, int levelNo);
+    static void countryAnswered(const WebResult& result);
     // The level-end routine: answers true when the countdown ran and an interstitial should show.
     Routine ShowInterstitialAd(Callback callback);
     Routine Timer();

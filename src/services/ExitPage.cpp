@@ -3,13 +3,14 @@
 #include "cloud/CloudController.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
-#include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
+#include "services/AdManager.h"
 #include "services/AdManagerConfig.h"
 #include "services/ButtonWiring.h"
 #include "services/MenuAdUrlConfig.h"
+#include "services/StoreLinks.h"
 #include "services/Utils.h"
 
 namespace zeph {
@@ -34,11 +35,15 @@ void ExitPage::onEnable() {
     rewire(noButton, *this, &ExitPage::No);
     rewire(moreGamesButton, *this, &ExitPage::MoreGames);
     rewire(exitGameLink, *this, &ExitPage::OpenPictureLink);
+    // The back key raises OnExitClick just after it switched the page on, before the switch has taken
+    // effect here; the first showing fetches at once for that reason, and each press after that asks again.
+    exitClick_ = AdManager::OnExitClick.subscribe(*this, [this] { GetExitAdImage(); });
     GetExitAdImage();
 }
 
 void ExitPage::onDisable() {
     object().engine().setTimeScale(shownScale_);
+    AdManager::OnExitClick.unsubscribe(exitClick_);
     for (Ref<Button>* b : {&yesButton, &noButton, &moreGamesButton, &exitGameLink})
         if (Button* button = b->get()) button->onClick.removeAllListeners();
 }
@@ -71,11 +76,11 @@ void ExitPage::No() {
 void ExitPage::MoreGames() {
     if (!admanagerConfig) return;
     const std::string page = developerPageOf(*admanagerConfig);
-    if (!page.empty()) Device::openAddress(page);
+    if (!page.empty()) StoreLinks::open(page);
 }
 
 void ExitPage::OpenPictureLink() {
-    if (menuAdUrlConfig) Device::openAddress(menuAdUrlConfig->UrlData.ExitAdImgLink);
+    if (menuAdUrlConfig) StoreLinks::open(menuAdUrlConfig->UrlData.ExitAdImgLink);
 }
 
 void ExitPage::references(RefList& refs) {

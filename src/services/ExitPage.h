@@ -43,6 +43,7 @@ public:
 private:
     float shownScale_ = 1.0f;
     bool fetching_ = false;
+    int exitClick_ = 0; // the OnExitClick subscription while shown
     std::shared_ptr<const Picture> picture_;
 };
 

@@ -12,6 +12,11 @@ struct ServiceSettings {
     static inline std::string adsDataPath;
     static inline std::string menuAdDataPath;
 
+    // The IP-geolocation lookup the country is detected with once per installation: an address answering a
+    // JSON object with a "country" field (http, https, or a file). Empty: no lookup is made, and the country
+    // is looked up again at the next launch. Set by --country-url.
+    static inline std::string countryUrl;
+
     // The app store (StoreLinks builds its addresses): its host, this game's package id there and the
     // studio's name there.
     static inline std::string storeHost = "https://store.example.com";

@@ -11,26 +11,22 @@
 
 namespace zeph {
 
-namespace {
-
-WebRequest request(const std::string& url, bool builtIn, std::size_t cap) {
-    WebRequest r;
-    r.url = url;
-    r.builtIn = builtIn;
-    r.connectTimeout = Utils::limits.connectTimeout;
-    r.timeLimit = Utils::limits.timeLimit;
-    r.maxBodyBytes = cap;
-    return r;
-}
-
-std::string errorText(const WebResult& r) {
+std::string Utils::errorText(const WebResult& r) {
     std::string text(webErrorName(r.error));
     if (r.status != 0) text += " " + std::to_string(r.status);
     if (!r.message.empty()) text += ": " + r.message;
     return text;
 }
 
-} // namespace
+WebRequest Utils::request(const std::string& url, bool builtIn, std::size_t cap) {
+    WebRequest r;
+    r.url = url;
+    r.builtIn = builtIn;
+    r.connectTimeout = limits.connectTimeout;
+    r.timeLimit = limits.timeLimit;
+    r.maxBodyBytes = cap;
+    return r;
+}
 
 void Utils::DownloadAndDeserializeJson(const Trackable& owner, BaseConfig& config, const std::string& url,
                                        bool builtIn, std::function<void(Outcome)> done) {

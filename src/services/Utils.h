@@ -8,6 +8,8 @@
 // the network-error prompt at start-up.
 #include "platform/core/Trackable.h"
 #include "platform/image/Picture.h"
+#include "platform/net/WebRequest.h"
+#include "platform/net/WebResult.h"
 #include "services/BaseConfig.h"
 
 #include <chrono>
@@ -49,6 +51,11 @@ public:
     // (PromotionPictures.h). Addresses from served documents are http or https only.
     static void DownloadImageAsync(const Trackable& owner, const std::string& imageUrl,
                                    std::function<void(std::shared_ptr<const Picture>)> callback);
+
+    // A GET of `url` under `limits`, its body capped at `cap` bytes.
+    static WebRequest request(const std::string& url, bool builtIn, std::size_t cap);
+    // What went wrong with a request, for the log: the error's name, the status, the message.
+    static std::string errorText(const WebResult& result);
 
     // Whether the network looks reachable; logs "network connected_____" or "network not connected_____".
     static bool InternetRechability();

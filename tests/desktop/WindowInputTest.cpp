@@ -114,6 +114,7 @@ TEST(WindowInput, KeysTheGameKnowsMapToTheirCodes) {
         {SDLK_RIGHT, KeyCode::rightArrow},
         {SDLK_SPACE, KeyCode::space},
         {SDLK_ESCAPE, KeyCode::escape},
+        {SDLK_AC_BACK, KeyCode::escape}, // a phone's back key
         {SDLK_RETURN, KeyCode::returnKey},
         {SDLK_KP_ENTER, KeyCode::returnKey},
         {SDLK_LSHIFT, KeyCode::leftShift},

@@ -1,5 +1,6 @@
 #include "platform/device/Device.h"
 
+#include "device/FakeOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "storage/StoreFiles.h"
@@ -22,6 +23,7 @@ namespace zeph {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FakeOpener;
 using test::readFile;
 
 TEST(DeviceBuild, NamesTheProductAndAVersionThatReadsAsANumber) {
@@ -171,33 +173,6 @@ TEST_F(DevicePermissions, AGoneOwnerHearsNothing) {
     EXPECT_TRUE(o.seen.empty());
     EXPECT_EQ(Device::permissionState(name), PermissionState::allowed); // the player's answer still counts
 }
-
-// A stand-in for the desktop's opener: writes how many arguments it got, then each on its own line.
-class FakeOpener {
-public:
-    FakeOpener() {
-        const fs::path script = dir.path() / "opener";
-        std::ofstream(script)
-            << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \""
-            << (dir.path() / "args.tmp").string() << "\"\nmv \"" << (dir.path() / "args.tmp").string()
-            << "\" \"" << out().string() << "\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-        Device::setOpener(script.string());
-    }
-    fs::path out() const { return dir.path() / "args"; }
-    // The opener's record, once it has run (at most ten seconds).
-    std::string waitForRun() const {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(out()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string text = readFile(out());
-        fs::remove(out());
-        return text;
-    }
-
-private:
-    test::TempDir dir;
-};
 
 TEST(DeviceOpenAddress, HandsAnHttpAddressToTheOpenerAsOneUntouchedArgument) {
     Log::setEcho(false);

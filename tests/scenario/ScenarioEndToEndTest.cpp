@@ -47,6 +47,14 @@ public:
                       res.set_content(std::string(std::istreambuf_iterator<char>(in), {}),
                                       "application/json");
                   });
+              // The served ads document with level 2 listed for the rate prompt, and no menu ad.
+              s.Get("/ads-rate-level2.json", [](const httplib::Request&, httplib::Response& res) {
+                  std::ifstream in(fs::path(ZEPHRALLO_SOURCE_DIR) / "assets/remote/ads.json");
+                  nlohmann::json doc = nlohmann::json::parse(in);
+                  doc["rateData"]["levelNumber"] = {2};
+                  doc["data"]["isMenuAdActive"] = false; // no menu ad over the menu, whenever the menu comes
+                  res.set_content(doc.dump(), "application/json");
+              });
           }) {}
     std::string address() const { return http_.url(""); }
 
@@ -307,7 +315,9 @@ TEST_F(ScenarioEndToEnd, TheSensitivitySetOnTheSliderIsKeptForTheNextLaunch) {
                                      "tap SettingsButton\n"
                                      "wait 0.5\n"
                                      "expect active MenuCanvas/SettingsPage/SettingsPanel == true\n";
-    GameRun first = run("first.scenario", "wait 1\ntap AcceptButton\n" + openSettings +
+    // The first visit of the menu asks for the notification permission; "don't ask" is kept.
+    const std::string notAsked = "wait 1\ntap AcceptButton\nwait 2\ntap DontAskButton\n";
+    GameRun first = run("first.scenario", notAsked + openSettings +
                                               "expect text SensitivityValueText == 0\n"
                                               "drag 662 360 850 360 0.3\n" // the handle, from the left end
                                               "expect text SensitivityValueText == 8\n"
@@ -319,6 +329,28 @@ TEST_F(ScenarioEndToEnd, TheSensitivitySetOnTheSliderIsKeptForTheNextLaunch) {
     GameRun second = run("second.scenario", "expect pref Sensitivityvalue == 8\n" + openSettings +
                                                 "expect text SensitivityValueText == 8\n");
     EXPECT_EQ(second.code, 0) << second.err;
+}
+
+// Yes on the exit page closes the game as a player's tap does: the script stops there, and what was saved
+// before it is in the file for the next launch.
+TEST_F(ScenarioEndToEnd, YesOnTheExitPageQuitsAndTheNextLaunchReadsWhatWasSaved) {
+    const fs::path data = dir_ / "data";
+    GameRun quit = launch({"--script", script("quit.scenario", "pref firstTime 1\n"
+                                                               "wait 2\n"
+                                                               "tap DontAskButton\n"
+                                                               "pref totalCoins 321\n"
+                                                               "key back\n"
+                                                               "tap ExitYesButton\n"
+                                                               "expect coins == 0\n")
+                                           .string()},
+                          data);
+    EXPECT_EQ(quit.code, 0) << quit.err;
+    EXPECT_TRUE(quit.saidOut("the game quit at line 6; the lines after it are not played")) << quit.out;
+    GameRun next = launch(
+        {"--script",
+         script("next.scenario", "expect pref totalCoins == 321\nexpect pref firstTime == 1\n").string()},
+        data);
+    EXPECT_EQ(next.code, 0) << next.err;
 }
 
 // ---- levels started as the menu starts them ----
@@ -486,6 +518,10 @@ const Shipped shippedScripts[] = {
      "outcome playing, coins 500, currentlevel 1"},
     {"menu_locked_level_refused", "a locked level is refused with a toast and nothing loads",
      "outcome playing, coins 0, currentlevel 1"},
+    {"menu_level02_rate_prompt", "a level listed for rating offers the rate prompt at its end",
+     "outcome complete, coins 150, currentlevel 3"},
+    {"menu_back_key_exit_page", "the back key's exit page in the menu and in a level, Yes quits",
+     "outcome playing, coins 321, currentlevel 1"},
     // start-up: the privacy notice, the documents and the network-error prompt
     {"launch_privacy_accept_menu", "a first launch held by the privacy notice until Accept, then the menu",
      "outcome playing, coins 0, currentlevel 1"},

@@ -124,6 +124,14 @@ TEST_F(ScenarioWorld, TheEscapeKeyIsTheBackKeyInTheNextFrame) {
     EXPECT_FALSE(probe->frames[1].backKey);
 }
 
+TEST_F(ScenarioWorld, KeyBackPressesTheBackKeyForOneFrame) {
+    EXPECT_EQ(play("key back\nframes 2"), ScenarioRunner::passed) << err.str();
+    ASSERT_EQ(probe->frames.size(), 3u);
+    EXPECT_TRUE(probe->frames[0].backKey);
+    EXPECT_FALSE(probe->frames[1].backKey);
+    EXPECT_FALSE(probe->frames[2].backKey);
+}
+
 struct FingerFault {
     const char* script;
     const char* message;

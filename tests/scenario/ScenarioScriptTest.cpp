@@ -91,6 +91,8 @@ TEST(ScenarioScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(key.keyName, "Escape");
     EXPECT_TRUE(key.down);
     EXPECT_FALSE(only("key left_shift up").down);
+    EXPECT_FALSE(key.keyPress);
+    EXPECT_TRUE(only("key back").keyPress); // pressed and let go
 
     EXPECT_EQ(only("dump").kind, Kind::dump);
 
@@ -193,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"button 0 click", "\"down\" or \"up\""}, BadLine{"mouse 10", "wrong number of words"},
         BadLine{"screen 0 720", "whole number of at least 1"},
         BadLine{"screen 99999 720", "at most 16384 pixels"},
+        BadLine{"key a down now", "wrong number of words"},
         BadLine{"expect colour == red", "unknown query \"colour\""},
         BadLine{"expect", "wrong number of words"},
         BadLine{"expect text == x", "the command is: expect text PATH OP VALUE"},

@@ -82,6 +82,11 @@ protected:
     NotificationPermission() : w({}) {
         Device::setDataDir(data.path().string());
         EXPECT_TRUE(w.runUntil([&] { return w.onMenu(); }));
+        // The main page asked as it opened; that answer is left out of the tests' own folders.
+        w.engine.runFrames(2);
+        EXPECT_TRUE(dialogShown());
+        if (dialogShown()) w.press("ServicesCanvas/PermissionDialog/Card/DenyButton");
+        w.engine.runFrames(2);
     }
     ~NotificationPermission() override {
         Device::setSdkLevel(Device::defaultSdkLevel);

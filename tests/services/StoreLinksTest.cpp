@@ -1,4 +1,8 @@
 #include "services/StoreLinks.h"
+
+#include "device/FakeOpener.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "services/ServiceSettings.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +65,19 @@ TEST(StoreLinks, AnAppIsInstalledWhenADesktopEntryNamesIt) {
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("XDG_DATA_DIRS");
     std::filesystem::remove_all(root);
+}
+
+// A link from a served document goes to the opener untouched, as its one argument: no shell sees it, so
+// "$(id)" stays text. Other schemes never reach the opener.
+TEST(StoreLinks, ALinkReachesTheOpenerAsOneArgumentThatNoShellRuns) {
+    Log::setEcho(false);
+    Engine engine;
+    test::FakeOpener opener;
+    EXPECT_FALSE(StoreLinks::open("file:///etc/passwd"));
+    EXPECT_FALSE(StoreLinks::open("javascript:alert(1)"));
+    ASSERT_TRUE(StoreLinks::open("https://x/a;$(id)"));
+    EXPECT_EQ(opener.waitForRun(), "1\nhttps://x/a;$(id)\n");
+    Device::setOpener("");
 }
 
 } // namespace

@@ -43,6 +43,7 @@ std::optional<KeyCode> SdlInput::keyFromSdl(std::int32_t key) {
     case SDLK_SPACE:
         return KeyCode::space;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK: // a phone's back key, as SDL reports it
         return KeyCode::escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

@@ -1,6 +1,7 @@
 #include "platform/desktop/SdlWindow.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/gles/LeakCheckedLibraries.h"
 
@@ -154,6 +155,13 @@ void SdlWindow::applyKeepScreenOn() {
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
+}
+
+bool SdlWindow::setClipboardText(const std::string& text) {
+    if (!window_) return false;
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Log::warning(std::string("[SdlWindow] the clipboard took no text: ") + SDL_GetError());
+    return false;
 }
 
 } // namespace zeph

@@ -47,6 +47,9 @@ public:
 
     SDL_Window* handle() const { return window_; }
 
+    // Puts `text` on the desktop's clipboard; false when SDL refused it (the reason is logged).
+    bool setClipboardText(const std::string& text);
+
 private:
     void close();
     void applyKeepScreenOn();

@@ -388,6 +388,24 @@ void Device::reapOpeners() {
     });
 }
 
+// ---- share ----
+
+void Device::share(const std::string& subject, const std::string& text) {
+    auto& s = current();
+    s.clipboard_ = text;
+    Log::info("[Device] shared \"" + subject + "\": " + text);
+    if (s.clipboardWriter_ && !s.clipboardWriter_(text))
+        Log::warning("[Device] the window's clipboard refused the shared text");
+}
+
+std::string Device::clipboardText() {
+    return current().clipboard_;
+}
+
+void Device::setClipboardWriter(ClipboardWriter writer) {
+    current().clipboardWriter_ = std::move(writer);
+}
+
 Device::~Device() {
     reapOpeners();
 }

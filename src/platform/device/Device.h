@@ -5,7 +5,7 @@
 //
 // Besides the data folder: the build's product name and version, the platform's SDK level (a setting that
 // stands in for the phone's system version), runtime permissions with an answer kept in the data folder,
-// keep-screen-on, and opening an address in the desktop's browser.
+// keep-screen-on, opening an address in the desktop's browser, and sharing a text with other apps.
 #include "platform/core/Trackable.h"
 
 #include <functional>
@@ -85,6 +85,17 @@ public:
     // defaultOpener.
     static void setOpener(std::string program);
 
+    // ---- share ----
+    // Hands `text` to other apps, as a phone's share sheet does, with `subject` as its title. On the
+    // desktop the text goes on the clipboard and in the log. The clipboard is the window's (through the
+    // writer the window sets); without one the text stays in memory only, where clipboardText() reads it.
+    static void share(const std::string& subject, const std::string& text);
+    // The text last put on the clipboard by share(); empty before.
+    static std::string clipboardText();
+    // Puts a text on the window's clipboard; false when the window refused it. Empty: memory only.
+    using ClipboardWriter = std::function<bool(const std::string&)>;
+    static void setClipboardWriter(ClipboardWriter writer);
+
 private:
     struct PendingAsk;
 
@@ -102,6 +113,8 @@ private:
     bool keepScreenOn_ = false;
     std::string opener_ = defaultOpener;
     std::vector<pid_t> openers_; // started openers not yet waited for
+    std::string clipboard_;
+    ClipboardWriter clipboardWriter_;
     // Permission answers of dataDir_, once read.
     bool permissionsLoaded_ = false;
     std::map<std::string, PermissionState, std::less<>> permissions_;

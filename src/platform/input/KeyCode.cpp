@@ -19,13 +19,14 @@ struct Alias {
     std::string_view name;
     KeyCode key;
 };
-constexpr std::array<Alias, 9> aliases = {{
+constexpr std::array<Alias, 10> aliases = {{
     {"uparrow", KeyCode::upArrow},
     {"downarrow", KeyCode::downArrow},
     {"leftarrow", KeyCode::leftArrow},
     {"rightarrow", KeyCode::rightArrow},
     {"enter", KeyCode::returnKey},
     {"esc", KeyCode::escape},
+    {"back", KeyCode::escape}, // the device's back key
     {"shift", KeyCode::leftShift},
     {"ctrl", KeyCode::leftCtrl},
     {"leftcontrol", KeyCode::leftCtrl},

@@ -20,7 +20,8 @@ inline constexpr int keyCodeCount = static_cast<int>(KeyCode::leftCtrl) + 1;
 // The key's script name ("a", "7", "left shift").
 std::string_view keyName(KeyCode key);
 // The key of a script name; case, spaces and underscores are ignored ("Left_Shift", "leftshift"),
-// and "uparrow", "enter", "esc", "ctrl", "shift" are accepted too. Empty for an unknown name.
+// and "uparrow", "enter", "esc", "back" (the device's back key), "ctrl", "shift" are accepted too. Empty for
+// an unknown name.
 std::optional<KeyCode> keyCodeFromName(std::string_view name);
 
 } // namespace zeph
