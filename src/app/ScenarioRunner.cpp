@@ -3,6 +3,7 @@
 #include "animals/AnimalController.h"
 #include "app/ScenarioError.h"
 #include "platform/core/Engine.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/Touch.h"
 #include "platform/net/Web.h"
@@ -114,6 +115,9 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         break;
     case Kind::network:
         engine_.system<Web>().setOffline(!c.down);
+        break;
+    case Kind::date:
+        DeviceClock::setToday(c.value);
         break;
     }
     return true;

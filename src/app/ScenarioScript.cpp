@@ -2,6 +2,7 @@
 
 #include "app/ScenarioError.h"
 #include "app/ScenarioQueries.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 
@@ -25,7 +26,7 @@ struct Syntax {
     std::string_view usage;
 };
 
-constexpr std::array<Syntax, 13> syntax{{
+constexpr std::array<Syntax, 14> syntax{{
     {"wait", Kind::wait, "wait SECONDS"},
     {"frames", Kind::frames, "frames COUNT"},
     {"tap", Kind::tap, "tap PATH"},
@@ -39,6 +40,7 @@ constexpr std::array<Syntax, 13> syntax{{
     {"pref", Kind::pref, "pref KEY VALUE"},
     {"dump", Kind::dump, "dump"},
     {"network", Kind::network, "network on|off"},
+    {"date", Kind::date, "date YYYY-MM-DD"},
 }};
 
 constexpr std::array<std::pair<std::string_view, TouchPhase>, 5> phases{{
@@ -124,6 +126,12 @@ public:
             if (words_[1] != "on" && words_[1] != "off")
                 fail("the network goes \"on\" or \"off\", not \"" + words_[1] + "\"");
             c_.down = words_[1] == "on";
+            break;
+        case Kind::date:
+            arity(1);
+            if (auto why = DeviceClock::whyNotADate(words_[1]); !why.empty())
+                fail("\"" + words_[1] + "\": " + why + "; the command is: " + usage_);
+            c_.value = words_[1];
             break;
         }
     }

@@ -21,6 +21,7 @@
 //   pref KEY VALUE              saves VALUE under KEY (see ScenarioRunner::setPref); the pref lines at the
 //                               top of a script are saved before the first scene loads
 //   dump                        one JSON object with the state of the game
+//   date YYYY-MM-DD             the device's date from now on (today's date for the daily reward)
 // A "#" starts a comment only where a word could start: "Button#2" is one word (the second Button).
 #include "app/ScenarioComparison.h"
 
@@ -32,7 +33,22 @@ namespace zeph {
 
 class ScenarioScript {
 public:
-    enum class Kind { wait, frames, tap, press, release, touch, drag, key, aim, expect, pref, dump, network };
+    enum class Kind {
+        wait,
+        frames,
+        tap,
+        press,
+        release,
+        touch,
+        drag,
+        key,
+        aim,
+        expect,
+        pref,
+        dump,
+        network,
+        date
+    };
 
     struct Command {
         Kind kind = Kind::dump;
@@ -48,7 +64,7 @@ public:
         std::string query;    // expect
         std::string argument; // expect: the query's argument; aim: the hit zone; pref: the key
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;
-        std::string value;
+        std::string value; // expect, pref; date: the date
     };
 
     // The words of `aim` that pick an animal instead of naming an object, and the zone aimed at.

@@ -1,6 +1,8 @@
 #include "services/AdManager.h"
 
 #include "cloud/CloudController.h"
+#include "menu/DailyLoginRewardsManager.h"
+#include "menu/DailyLoginRewardsPopup.h"
 #include "menu/GameInit.h"
 #include "menu/Menu.h"
 #include "platform/core/Log.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
+#include "services/DailyLoginRewardsConfig.h"
 #include "services/Utils.h"
 #include "state/GameEnumsData.h"
 
@@ -41,12 +44,13 @@ AdManager::AdManager(const AdManager& other)
       ratePopup(other.ratePopup), sharePopup(other.sharePopup), privacyPopup(other.privacyPopup),
       showingAdPopup(other.showingAdPopup), offlineExitPopup(other.offlineExitPopup),
       networkErrorPopup(other.networkErrorPopup), MenuAdImage(other.MenuAdImage),
-      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit) {}
+      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit),
+      dailyRewardPopup(other.dailyRewardPopup) {}
 
 void AdManager::references(RefList& refs) {
     refs.remap(loadingPage, MenuAd, exitPopUp, ratePopup, sharePopup, privacyPopup, showingAdPopup,
                offlineExitPopup, networkErrorPopup);
-    refs.remap(MenuAdImage, showingAdTxt, gameInit);
+    refs.remap(MenuAdImage, showingAdTxt, gameInit, dailyRewardPopup);
 }
 
 void AdManager::awake() {
@@ -62,6 +66,10 @@ void AdManager::awake() {
         show(*page, false);
     gameInit = object().get<GameInit>();
     LoadAllConfigs();
+    dailyRewardsToken_ = ShowDailyRewardsPopup.subscribe(
+        *this, [this](Adsetup::DailyLoginRewardsPopup* popup, std::function<void(int)> callback) {
+            OpenDailyLoginRewardPopup(popup, std::move(callback));
+        });
 }
 
 void AdManager::start() {
@@ -69,6 +77,7 @@ void AdManager::start() {
 }
 
 void AdManager::onDestroy() {
+    if (dailyRewardsToken_) ShowDailyRewardsPopup.unsubscribe(dailyRewardsToken_);
     if (instance == this) instance = nullptr;
 }
 
@@ -87,6 +96,8 @@ void AdManager::LoadAllConfigs() {
     }
     adManagerConfig = registry.GetConfig<AdManagerConfig>();
     menuAdUrlConfig = registry.GetConfig<MenuAdUrlConfig>();
+    // Without one the daily reward offers nothing.
+    dailyLoginRewardConfig = registry.GetConfig<Adsetup::DailyLoginRewardsConfig>();
 }
 
 const Data& AdManager::data() const {
@@ -322,6 +333,19 @@ void AdManager::ShowRewardVideoWithCallback(Callback callback) {
 
 void AdManager::RequestRewardedAd() {
     if (adNetwork) adNetwork->LoadRewardedAd();
+}
+
+// ---- daily reward ----
+
+void AdManager::CheckDailyLoginReward(std::function<void(int)> callback) {
+    Adsetup::DailyLoginRewardsManager checker;
+    checker.CheckDailyLogin(dailyRewardPopup.get(), dailyLoginRewardConfig, std::move(callback));
+}
+
+void AdManager::OpenDailyLoginRewardPopup(Adsetup::DailyLoginRewardsPopup* popup,
+                                          std::function<void(int)> callback) {
+    if (Adsetup::DailyLoginRewardsPopup* shown = dailyRewardPopup.get()) shown->object().setActive(true);
+    if (popup) popup->Initialize(dailyLoginRewardConfig, std::move(callback));
 }
 
 // ---- menu ad ----
