@@ -491,7 +491,8 @@ SceneObject& dayCard(MenuLayout& l, SceneObject& parent) {
     glow.color = white;
     day.glowObj = &glow.object();
     day.dayText = &l.text("DayText", card, anchored({0.5f, 1.0f}, {0.0f, -26.0f}, {140.0f, 36.0f}), "", 26);
-    Image& icon = l.image("Icon", card, anchored(Vec2(0.5f), {0.0f, 26.0f}, Vec2(104.0f)), "");
+    Image& icon =
+        l.image("Icon", card, anchored(Vec2(0.5f), {0.0f, 26.0f}, Vec2(104.0f)), "DailyRewardIcon1");
     icon.color = white;
     icon.preserveAspect = true;
     day.iconImg = &icon;
@@ -500,6 +501,7 @@ SceneObject& dayCard(MenuLayout& l, SceneObject& parent) {
     day.rewardsText = &coins;
     SceneObject& claim =
         l.button("ClaimButton", card, anchored({0.5f, 0.0f}, {0.0f, 38.0f}, {140.0f, 52.0f}), {});
+    claim.get<Image>()->sprite = "DailyTomorrowButton";
     claim.get<Image>()->color = white;
     claim.add<ButtonClickEffect>();
     day.claimButton = claim.get<Button>();
