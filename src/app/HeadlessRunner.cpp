@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/net/Web.h"
@@ -121,6 +122,7 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
     }
     if (!options.dataDir.empty()) Device::setDataDir(options.dataDir);
     Device::setSdkLevel(options.sdkLevel);
+    if (!options.date.empty()) DeviceClock::setToday(options.date);
     engine.system<Web>().setOffline(options.offline);
     const std::string& dir = Device::dataDir();
     if (dir.empty()) {

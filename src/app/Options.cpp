@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/device/DeviceClock.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -94,6 +96,8 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     app.add_option("--sdk-level", o.sdkLevel, "platform version the device reports")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    auto* date = app.add_option("--date", o.date,
+                                "today's date for this run, YYYY-MM-DD (default: the device's own date)");
     std::string cloudText;
     auto* cloud =
         app.add_option("--cloud", cloudText,
@@ -155,6 +159,9 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
                                         std::to_string(static_cast<int>(longestPlay)) + " seconds");
         o.seconds = static_cast<float>(value);
     }
+    if (date->count() > 0)
+        if (auto why = DeviceClock::whyNotADate(o.date); !why.empty())
+            return refuse(exitCode, "--date " + o.date + ": " + why);
     if (ads->count() > 0) {
         auto parsed = AdSettings::parse(adsText);
         if (!parsed.settings) return refuse(exitCode, "--ads " + adsText + ": " + parsed.error);

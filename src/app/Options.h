@@ -30,6 +30,7 @@ struct Options {
     std::string promoUrl;  // --promo-url: the promotion document's address for this run
     std::string countryUrl; // --country-url: the country lookup's address (empty: no lookup)
     int sdkLevel = 34;      // --sdk-level: the platform version the device reports (Device::defaultSdkLevel)
+    std::string date;       // --date YYYY-MM-DD: today's date for this run (empty: the device's own)
     bool checkLevels = false;   // `check-levels [DIR]`: check the data and exit
     std::string checkLevelsDir; // empty: the game's own assets
     bool bakeNavmesh = false;   // `bake-navmesh DIR`: save the shipped levels' navigation tiles and exit

@@ -4,6 +4,7 @@
 #include "app/ScenarioError.h"
 #include "platform/cloud/CloudClient.h"
 #include "platform/core/Engine.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/Touch.h"
 #include "platform/net/Web.h"
@@ -140,6 +141,9 @@ bool ScenarioRunner::execute(const ScenarioScript::Command& c) {
         break;
     case Kind::screen:
         input_.screenSize(static_cast<int>(c.x0), static_cast<int>(c.y0));
+        break;
+    case Kind::date:
+        DeviceClock::setToday(c.value);
         break;
     }
     return true;

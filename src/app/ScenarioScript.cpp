@@ -2,6 +2,7 @@
 
 #include "app/ScenarioError.h"
 #include "app/ScenarioQueries.h"
+#include "platform/device/DeviceClock.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/Touch.h"
 
@@ -25,7 +26,7 @@ struct Syntax {
     std::string_view usage;
 };
 
-constexpr std::array<Syntax, 17> syntax{{
+constexpr std::array<Syntax, 18> syntax{{
     {"wait", Kind::wait, "wait SECONDS"},
     {"frames", Kind::frames, "frames COUNT"},
     {"tap", Kind::tap, "tap PATH"},
@@ -43,6 +44,7 @@ constexpr std::array<Syntax, 17> syntax{{
     {"mouse", Kind::mouse, "mouse X Y"},
     {"button", Kind::button, "button 0|1|2 down|up"},
     {"screen", Kind::screen, "screen WIDTH HEIGHT"},
+    {"date", Kind::date, "date YYYY-MM-DD"},
 }};
 
 constexpr std::array<std::pair<std::string_view, TouchPhase>, 5> phases{{
@@ -164,6 +166,12 @@ public:
             if (c_.x0 > ScenarioScript::largestScreen || c_.y0 > ScenarioScript::largestScreen)
                 fail("a screen is at most " + std::to_string(ScenarioScript::largestScreen) +
                      " pixels a side");
+            break;
+        case Kind::date:
+            arity(1);
+            if (auto why = DeviceClock::whyNotADate(words_[1]); !why.empty())
+                fail("\"" + words_[1] + "\": " + why + "; the command is: " + usage_);
+            c_.value = words_[1];
             break;
         }
     }

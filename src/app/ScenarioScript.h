@@ -28,6 +28,7 @@
 //   button B down|up            mouse button B (0 left, 1 right, 2 middle) for the next frame
 //   screen W H                  the screen becomes W x H pixels for the next frame
 // A window run with --record FILE writes its input in these commands (see ScriptRecorder).
+//   date YYYY-MM-DD             the device's date from now on (today's date for the daily reward)
 // A "#" starts a comment only where a word could start: "Button#2" is one word (the second Button).
 #include "app/ScenarioComparison.h"
 
@@ -56,7 +57,8 @@ public:
         frame,
         mouse,
         button,
-        screen
+        screen,
+        date
     };
 
     struct Command {
@@ -75,7 +77,7 @@ public:
         std::string query;     // expect
         std::string argument;  // expect: the query's argument; aim: the hit zone; pref: the key
         ScenarioComparison::Op op = ScenarioComparison::Op::equal;
-        std::string value;
+        std::string value; // expect, pref; date: the date
     };
 
     // The words of `aim` that pick an animal instead of naming an object, and the zone aimed at.

@@ -1,5 +1,6 @@
 #include "content/GameSprites.h"
 
+#include "content/DailyRewardPictures.h"
 #include "platform/ui/SpriteRegistry.h"
 
 namespace zeph {
@@ -60,6 +61,9 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
     // close button.
     registry.add("MenuAdPicture", S::panel);
     registry.add("MenuAdClose", S::button);
+
+    // The daily-reward popup's pictures, drawn in code.
+    DailyRewardPictures::registerAll(registry);
 }
 
 } // namespace zeph

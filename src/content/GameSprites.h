@@ -12,6 +12,7 @@
 //   "MenuButton", "LevelOpen", "SoundOn" the menus' buttons; "LevelLocked", "SoundOff" their flat states
 //   "MenuBanner", "SliderTrack", "SliderFill", "SliderHandle", "SpinnerDot"
 //   "MenuAdPicture", "MenuAdClose"      the menu ad's frame and close button
+//   "Daily..."                           the daily-reward popup's pictures (DailyRewardPictures.h)
 namespace zeph {
 
 class SpriteRegistry;

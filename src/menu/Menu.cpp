@@ -3,7 +3,6 @@
 #include "menu/CoinLabel.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
-#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "services/AdManager.h"
 #include "state/AddCoins.h"
@@ -23,9 +22,15 @@ void Menu::awake() {
 
 void Menu::onEnable() {
     UpdateCoinText();
-    if (AdManager::instance)
-        AdManager::instance->RunActions(AdManager::myPage::menu, GameEnum::currentLevel.get());
-    // The daily-reward check runs through the ad manager once the daily reward is part of the game.
+    if (!AdManager::instance) return;
+    AdManager::instance->RunActions(AdManager::myPage::menu, GameEnum::currentLevel.get());
+    // A claim pays even when the page has gone meanwhile; the label is refreshed when it is still there.
+    AdManager::instance->CheckDailyLoginReward([page = Ref<Menu>(this)](int coins) {
+        if (Menu* menu = page.get())
+            menu->DailyRewardClaimed(coins);
+        else
+            AddCoins(coins);
+    });
 }
 
 void Menu::onDestroy() {
@@ -46,8 +51,7 @@ void Menu::MoreGames() {
 
 void Menu::DailyRewardClaimed(int coins) {
     Log::info("Ad and Update Score");
-    auto& store = PreferenceStore::global();
-    store.setInt(GameEnum::totalCoins, store.getInt(GameEnum::totalCoins, 0) + coins);
+    AddCoins(coins);
     UpdateCoinText();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The main menu page: the coin balance and the buttons that lead on (play, shop, settings, rate, share,
 // more games; the scene wires them to the page handler). Each showing refreshes the balance and runs the
-// page's service hooks, which wait for the services: the daily reward asks an ad manager, and there is none
-// until the services come.
+// page's service hooks through the ad manager, when there is one: the page hook and the daily-reward check.
 #include "platform/core/Engine.h"
 
 namespace zeph {
@@ -26,7 +25,7 @@ public:
     void UpdateCoinText();
     // The maker's developer page in the store (the ad manager's ShowMoreGames).
     void MoreGames();
-    // The daily reward's callback: the coins claimed are added to the balance and shown.
+    // The daily reward's callback: the coins claimed are credited (AddCoins, which saturates) and shown.
     void DailyRewardClaimed(int coins);
 };
 

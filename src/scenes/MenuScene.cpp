@@ -2,6 +2,8 @@
 
 #include "menu/AudioClipManager.h"
 #include "menu/Checkslidervalue.h"
+#include "menu/DailyLoginRewardsPopup.h"
+#include "menu/DayItem.h"
 #include "menu/GameInit.h"
 #include "menu/LevelSelection.h"
 #include "menu/LoadingPageA.h"
@@ -473,6 +475,89 @@ void settingsPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     page.setActive(false);
 }
 
+// ---- the daily reward ----
+
+const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 softText{0.78f, 0.85f, 0.92f, 1.0f};
+
+// The template of one day: a card with the day, the glow and icon, the coins and the button, and the tick
+// that marks a claimed day.
+SceneObject& dayCard(MenuLayout& l, SceneObject& parent) {
+    SceneObject& card = l.panel("DayItem", parent, anchored(Vec2(0.5f), Vec2(0.0f), {150.0f, 290.0f}), false);
+    card.get<Image>()->color = {0.15f, 0.2f, 0.28f, 1.0f};
+    auto& day = card.add<Adsetup::DayItem>();
+    // The glow goes first, under everything else on the card.
+    Image& glow = l.image("Glow", card, anchored(Vec2(0.5f), {0.0f, 26.0f}, Vec2(170.0f)), "DailyGlow");
+    glow.color = white;
+    day.glowObj = &glow.object();
+    day.dayText = &l.text("DayText", card, anchored({0.5f, 1.0f}, {0.0f, -26.0f}, {140.0f, 36.0f}), "", 26);
+    Image& icon =
+        l.image("Icon", card, anchored(Vec2(0.5f), {0.0f, 26.0f}, Vec2(104.0f)), "DailyRewardIcon1");
+    icon.color = white;
+    icon.preserveAspect = true;
+    day.iconImg = &icon;
+    Text& coins = l.text("RewardsText", card, anchored(Vec2(0.5f), {0.0f, -52.0f}, {146.0f, 32.0f}), "", 22);
+    coins.color = gold;
+    day.rewardsText = &coins;
+    SceneObject& claim =
+        l.button("ClaimButton", card, anchored({0.5f, 0.0f}, {0.0f, 38.0f}, {140.0f, 52.0f}), {});
+    claim.get<Image>()->sprite = "DailyTomorrowButton";
+    claim.get<Image>()->color = white;
+    claim.add<ButtonClickEffect>();
+    day.claimButton = claim.get<Button>();
+    day.claimText = &l.text("ClaimText", claim, UiPlace::fill(), "", 19);
+    Image& tick = l.image("Tick", card, anchored({1.0f, 1.0f}, {-14.0f, -14.0f}, Vec2(40.0f)), "DailyTick");
+    tick.color = white;
+    day.tickObj = &tick.object();
+    return card;
+}
+
+// Over the pages: the popup of the day list, and the panel that follows a claim.
+Adsetup::DailyLoginRewardsPopup& dailyRewardPopup(MenuLayout& l, SceneObject& canvas) {
+    SceneObject& cover = l.panel("DailyRewardPopup", canvas, UiPlace::fill(), true, "Cover", true);
+    cover.get<Image>()->color = {0.0f, 0.02f, 0.05f, 0.72f};
+    auto& popup = cover.add<Adsetup::DailyLoginRewardsPopup>();
+    SceneObject& card = l.panel("DailyRewardPanel", cover,
+                                anchored(Vec2(0.5f), {0.0f, -20.0f}, {1210.0f, 590.0f}), true, "Panel", true);
+    card.get<Image>()->color = {0.07f, 0.1f, 0.15f, 0.97f};
+    popup.panel = &card;
+    Text& line = l.text("DailyRewardDescription", card,
+                        anchored({0.5f, 1.0f}, {0.0f, -88.0f}, {1100.0f, 40.0f}), "", 26);
+    line.color = softText;
+    popup.description = &line;
+    popup.parent = &l.element("DayList", card, anchored(Vec2(0.5f), {0.0f, -22.0f}, {1160.0f, 300.0f}));
+    popup.entryStep = {160.0f, 310.0f};
+    l.text("DailyRewardHint", card, anchored({0.5f, 0.0f}, {0.0f, 38.0f}, {1100.0f, 34.0f}),
+           "Missed a day? No matter: your next visit brings the next day's reward.", 21)
+        .color = {0.6f, 0.68f, 0.76f, 1.0f};
+    popup.dayItem = &dayCard(l, card);
+
+    SceneObject& collected = l.panel("RewardCollectedPanel", card, UiPlace::fill(), false, "Panel", true);
+    collected.get<Image>()->color = {0.07f, 0.1f, 0.15f, 1.0f};
+    l.text("RewardCollectedTitle", collected, anchored({0.5f, 1.0f}, {0.0f, -110.0f}, {1000.0f, 70.0f}),
+           "REWARD COLLECTED!", 52)
+        .color = gold;
+    l.image("CollectedGlow", collected, anchored(Vec2(0.5f), {0.0f, 40.0f}, Vec2(300.0f)), "DailyGlow")
+        .color = white;
+    l.image("CollectedCoin", collected, anchored(Vec2(0.5f), {0.0f, 40.0f}, Vec2(150.0f)), "DailyCoin")
+        .color = white;
+    Text& coins = l.text("CoinsCollectedText", collected,
+                         anchored(Vec2(0.5f), {0.0f, -110.0f}, {700.0f, 70.0f}), "", 54);
+    coins.color = gold;
+    popup.coisText = &coins;
+    SceneObject& next =
+        l.menuButton("ContinueButton", collected, anchored({0.5f, 0.0f}, {0.0f, 70.0f}, {340.0f, 90.0f}), {},
+                     "CONTINUE", buttonColour, 38);
+    popup.continueButton = next.get<Button>();
+    popup.rewardCollectedObj = &collected;
+    // The ribbon last, so that it stays on top of the card whichever panel shows.
+    Image& band = l.image("DailyRewardBanner", card, anchored({0.5f, 1.0f}, {0.0f, 4.0f}, {620.0f, 92.0f}),
+                          "MenuBanner");
+    popup.title = &l.text("DailyRewardTitle", band.object(), UiPlace::fill(), "", 46);
+    cover.setActive(false);
+    return popup;
+}
+
 // A spinner of fading dots and the cycling text, on a full-screen cover.
 SceneObject& loadingPanel(MenuLayout& l, SceneObject& parent, const std::string& name, bool active) {
     SceneObject& cover = l.panel(name, parent, UiPlace::fill(), true, "Loading", true);
@@ -558,6 +643,9 @@ void buildMenuScene(Engine& e, const GameCatalog& catalog) {
     LevelSelection& selection = levelPage(l, canvas, catalog, pages);
     shopPage(l, pages, shop);
     settingsPage(l, canvas, pages);
+    // The daily reward over the pages; the ad manager opens it when the main page finds a new day.
+    Adsetup::DailyLoginRewardsPopup& daily = dailyRewardPopup(l, canvas);
+    if (AdManager::instance) AdManager::instance->dailyRewardPopup = &daily;
     // The loading cover goes over every page, the toasts over that.
     selection.loadingPage = &loadingPanel(l, canvas, "LevelLoadingPanel", false);
     toasts(l, canvas);

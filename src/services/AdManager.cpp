@@ -1,6 +1,8 @@
 #include "services/AdManager.h"
 
 #include "cloud/CloudController.h"
+#include "menu/DailyLoginRewardsManager.h"
+#include "menu/DailyLoginRewardsPopup.h"
 #include "menu/GameInit.h"
 #include "menu/Menu.h"
 #include "platform/core/Log.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
+#include "services/DailyLoginRewardsConfig.h"
 #include "services/PermissionManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ShareApp.h"
@@ -53,12 +56,13 @@ AdManager::AdManager(const AdManager& other)
       ratePopup(other.ratePopup), sharePopup(other.sharePopup), privacyPopup(other.privacyPopup),
       showingAdPopup(other.showingAdPopup), offlineExitPopup(other.offlineExitPopup),
       networkErrorPopup(other.networkErrorPopup), MenuAdImage(other.MenuAdImage),
-      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit) {}
+      showingAdTxt(other.showingAdTxt), gameName(other.gameName), gameInit(other.gameInit),
+      dailyRewardPopup(other.dailyRewardPopup) {}
 
 void AdManager::references(RefList& refs) {
     refs.remap(loadingPage, MenuAd, exitPopUp, ratePopup, sharePopup, privacyPopup, showingAdPopup,
                offlineExitPopup, networkErrorPopup);
-    refs.remap(MenuAdImage, showingAdTxt, gameInit);
+    refs.remap(MenuAdImage, showingAdTxt, gameInit, dailyRewardPopup);
 }
 
 void AdManager::awake() {
@@ -75,6 +79,10 @@ void AdManager::awake() {
     gameInit = object().get<GameInit>();
     LoadAllConfigs();
     gameLink = StoreLinks::gameLink();
+    dailyRewardsToken_ = ShowDailyRewardsPopup.subscribe(
+        *this, [this](Adsetup::DailyLoginRewardsPopup* popup, std::function<void(int)> callback) {
+            OpenDailyLoginRewardPopup(popup, std::move(callback));
+        });
 }
 
 void AdManager::start() {
@@ -87,6 +95,7 @@ void AdManager::update() {
 }
 
 void AdManager::onDestroy() {
+    if (dailyRewardsToken_) ShowDailyRewardsPopup.unsubscribe(dailyRewardsToken_);
     if (instance == this) instance = nullptr;
 }
 
@@ -105,6 +114,8 @@ void AdManager::LoadAllConfigs() {
     }
     adManagerConfig = registry.GetConfig<AdManagerConfig>();
     menuAdUrlConfig = registry.GetConfig<MenuAdUrlConfig>();
+    // Without one the daily reward offers nothing.
+    dailyLoginRewardConfig = registry.GetConfig<Adsetup::DailyLoginRewardsConfig>();
 }
 
 const Data& AdManager::data() const {
@@ -339,6 +350,19 @@ void AdManager::ShowRewardVideoWithCallback(Callback callback) {
 
 void AdManager::RequestRewardedAd() {
     if (adNetwork) adNetwork->LoadRewardedAd();
+}
+
+// ---- daily reward ----
+
+void AdManager::CheckDailyLoginReward(std::function<void(int)> callback) {
+    Adsetup::DailyLoginRewardsManager checker;
+    checker.CheckDailyLogin(dailyRewardPopup.get(), dailyLoginRewardConfig, std::move(callback));
+}
+
+void AdManager::OpenDailyLoginRewardPopup(Adsetup::DailyLoginRewardsPopup* popup,
+                                          std::function<void(int)> callback) {
+    if (Adsetup::DailyLoginRewardsPopup* shown = dailyRewardPopup.get()) shown->object().setActive(true);
+    if (popup) popup->Initialize(dailyLoginRewardConfig, std::move(callback));
 }
 
 // ---- menu ad ----

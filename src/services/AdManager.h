@@ -43,6 +43,11 @@ class Image;
 class Text;
 struct WebResult;
 
+namespace Adsetup {
+class DailyLoginRewardsConfig;
+class DailyLoginRewardsPopup;
+} // namespace Adsetup
+
 class AdManager : public BehaviourOf<AdManager> {
 public:
     enum class myPage {
@@ -101,6 +106,13 @@ public:
     // Raised once, when the ads have started (the wrapper exists).
     Notifier<> OnInitialized;
 
+    // The daily reward: the menu scene's popup (the scene sets it as it is built) and the registry's record.
+    Ref<Adsetup::DailyLoginRewardsPopup> dailyRewardPopup;
+    Adsetup::DailyLoginRewardsConfig* dailyLoginRewardConfig = nullptr;
+    // Raised by the daily check when a new day's reward is on offer; the manager opens the popup while it
+    // lives.
+    static inline Notifier<Adsetup::DailyLoginRewardsPopup*, std::function<void(int)>> ShowDailyRewardsPopup;
+
     AdManager();
     AdManager(const AdManager& other);
 
@@ -123,6 +135,10 @@ public:
     template <class T> T* GetConfig() const { return configInstances.GetConfig<T>(); }
     void DestroyBannerAd();
     void RequestRewardedAd();
+    // The main menu page's daily check: `callback` gets the coins of a claim.
+    void CheckDailyLoginReward(std::function<void(int)> callback);
+    // Shows the daily-reward popup and fills `popup` from the record.
+    void OpenDailyLoginRewardPopup(Adsetup::DailyLoginRewardsPopup* popup, std::function<void(int)> callback);
 
     // ---- prompts, store pages and sharing ----
     // After a level end: the rate prompt when `levelNumber` is among the first three of rateData's levels,
@@ -188,6 +204,7 @@ private:
     void levelEnd(int levelNo, Callback callback);
 
     std::function<void()> finished_; // the chain's continuation, until the ads have started
+    int dailyRewardsToken_ = 0;      // the popup opener's subscription
     bool initializeStarted_ = false;
     bool initialized_ = false;
 };

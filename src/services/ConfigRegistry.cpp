@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "services/AdManagerConfig.h"
+#include "services/DailyLoginRewardsConfig.h"
 #include "services/MenuAdUrlConfig.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace zeph {
 std::unique_ptr<BaseConfig> ConfigRegistry::makeConfig(std::string_view className) {
     if (className == AdManagerConfig::configName) return std::make_unique<AdManagerConfig>();
     if (className == MenuAdUrlConfig::configName) return std::make_unique<MenuAdUrlConfig>();
+    if (className == Adsetup::DailyLoginRewardsConfig::configName)
+        return std::make_unique<Adsetup::DailyLoginRewardsConfig>();
     return nullptr;
 }
 

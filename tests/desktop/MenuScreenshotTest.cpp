@@ -40,8 +40,10 @@ protected:
                           std::vector<std::string> extra = {}) {
         fs::path png = WindowGame::artifacts() / (name + ".png");
         fs::remove(png);
-        std::vector<std::string> args = {"--scene",      "MainMenu",   "--seed",  "1",
-                                         "--screenshot", png.string(), "--after", std::to_string(after)};
+        // On a fixed date, which the scripts that show pages other than the daily reward have claimed.
+        std::vector<std::string> args = {"--scene", "MainMenu",           "--seed",       "1",
+                                         "--date",  "2027-01-01",         "--screenshot", png.string(),
+                                         "--after", std::to_string(after)};
         if (!script.empty()) args.insert(args.end(), {"--script", WindowGame::script(script)});
         args.insert(args.end(), extra.begin(), extra.end());
         WindowGameRun run = window.run(args);
@@ -79,7 +81,7 @@ protected:
 };
 
 TEST_F(MenuScreenshot, TheMainPageShowsTheTitleThePlayButtonAndTheCoins) {
-    ScreenshotImage img = shoot("menu_main", "", 1.0f);
+    ScreenshotImage img = shoot("menu_main", "menu_main.scenario", 1.0f);
     if (!img.ok()) return;
     // Light letters of the title over the scenery.
     EXPECT_GT(count(img, 380, 70, 900, 150, [](glm::vec3 c) { return brightness(c) > 0.85f; }), 200);
@@ -91,6 +93,28 @@ TEST_F(MenuScreenshot, TheMainPageShowsTheTitleThePlayButtonAndTheCoins) {
         50);
     // The sky over the trees.
     EXPECT_GT(img.at(300, 40).b, img.at(300, 40).r);
+}
+
+TEST_F(MenuScreenshot, TheDailyRewardPopupShowsTheWeekWithTheFirstDayToClaim) {
+    ScreenshotImage img = shoot("menu_daily_rewards", "menu_daily_rewards.scenario", 1.5f);
+    if (!img.ok()) return;
+    // The red ribbon of the title, its letters light.
+    const glm::vec3 ribbon = img.mean(360, 50, 400, 70);
+    EXPECT_GT(ribbon.r, ribbon.g + 0.3f);
+    EXPECT_GT(count(img, 450, 60, 830, 105, [](glm::vec3 c) { return brightness(c) > 0.85f; }), 150);
+    // Day 1's button green, day 2's a quiet grey.
+    const glm::vec3 claim = img.mean(110, 500, 130, 516);
+    EXPECT_GT(claim.g, claim.r + 0.2f);
+    EXPECT_GT(claim.g, claim.b + 0.2f);
+    EXPECT_TRUE(grey(img.mean(272, 500, 292, 516)));
+    // Gold coins on every one of the seven cards.
+    for (int day = 0; day < 7; ++day) {
+        const int x = 85 + 160 * day;
+        EXPECT_GT(count(img, x, 330, x + 150, 430,
+                        [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.55f && c.b < 0.4f; }),
+                  20)
+            << "day " << day + 1;
+    }
 }
 
 TEST_F(MenuScreenshot, LevelSelectionShowsTheOpenFirstLevelAndLocksTheOthersOnBothPages) {

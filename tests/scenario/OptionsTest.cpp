@@ -104,6 +104,30 @@ TEST(Options, TheDeviceFlagsSetOfflineAndTheSdkLevel) {
     EXPECT_EQ(set.options.sdkLevel, 32);
 }
 
+TEST(Options, TheDateIsOneIsoDayAndAnythingElseIsRefusedWithTheReason) {
+    EXPECT_EQ(parse({}).options.date, "");
+    Parsed set = parse({"--date", "2028-02-29"});
+    ASSERT_TRUE(set.run);
+    EXPECT_EQ(set.options.date, "2028-02-29");
+
+    struct Bad {
+        const char* date;
+        const char* why;
+    };
+    for (const Bad& bad : {Bad{"2027-1-02", "not a date of the form YYYY-MM-DD"},
+                           Bad{"02/01/2027", "not a date of the form YYYY-MM-DD"},
+                           Bad{"2027-02-29", "month 02 of 2027 has no day 29"},
+                           Bad{"2027-13-01", "there is no month 13"}, Bad{"", "not a date of the form"}}) {
+        ::testing::internal::CaptureStderr();
+        Parsed p = parse({"--date", bad.date});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(p.run) << bad.date;
+        EXPECT_EQ(p.exitCode, 2) << bad.date;
+        EXPECT_EQ(said.rfind("--date " + std::string(bad.date) + ": ", 0), 0u) << said;
+        EXPECT_NE(said.find(bad.why), std::string::npos) << said;
+    }
+}
+
 TEST(Options, TheCloudFlagsChooseTheBackendAndItsFaultsAndRefuseBadText) {
     Parsed none = parse({});
     ASSERT_TRUE(none.run);

@@ -250,9 +250,10 @@ TEST_F(ScenarioEndToEnd, WithoutALevelOrASceneTheGameStartsAtTheLoadingScene) {
 // The pref lines at the top are in the store before the first scene reads it; later ones come at their
 // time. The menu shows the balance it read when it was built.
 TEST_F(ScenarioEndToEnd, PrefLinesAtTheTopAreSavedBeforeTheFirstSceneLoads) {
-    GameRun r = launch({"--scene", "MainMenu", "--script",
+    GameRun r = launch({"--scene", "MainMenu", "--date", "2027-01-01", "--script",
                         script("prefs.scenario",
                                "# saved by an earlier launch\n"
+                               "pref CURRENT_DAY 2027-01-01\n"
                                "pref currentlevel 3\n"
                                "pref totalCoins 250\n"
                                "expect text TotalCoinsText ~ 250\n"
@@ -307,7 +308,9 @@ TEST_F(ScenarioEndToEnd, TheDefaultDataFolderKeepsProgressAndFreshPlaysInAFolder
 TEST_F(ScenarioEndToEnd, TheSensitivitySetOnTheSliderIsKeptForTheNextLaunch) {
     const fs::path data = dir_ / "data";
     auto run = [&](const std::string& name, const std::string& text) {
-        return launch({"--seed", "1", "--script", script(name, text).string()}, data);
+        return launch({"--seed", "1", "--date", "2027-01-01", "--script",
+                       script(name, "pref CURRENT_DAY 2027-01-01\n" + text).string()},
+                      data);
     };
     const std::string openSettings = "wait 2\n"
                                      "expect scene == MainMenu\n"
@@ -351,6 +354,48 @@ TEST_F(ScenarioEndToEnd, YesOnTheExitPageQuitsAndTheNextLaunchReadsWhatWasSaved)
          script("next.scenario", "expect pref totalCoins == 321\nexpect pref firstTime == 1\n").string()},
         data);
     EXPECT_EQ(next.code, 0) << next.err;
+}
+
+// Three launches on three dates with one data folder claim days 1, 2 and 3 of the daily reward, each
+// claim's coins on the main page; a fourth launch on the third date is offered nothing.
+TEST_F(ScenarioEndToEnd, LaunchesOnThreeDatesClaimTheFirstThreeDays) {
+    const fs::path data = dir_ / "data";
+    const std::string list = "MenuCanvas/DailyRewardPopup/DailyRewardPanel/DayList/";
+    struct Launch {
+        const char* date;
+        int day;
+        int coins; // after the claim: the built-in record pays 50, 75, 100
+    };
+    for (const Launch& l :
+         {Launch{"2027-01-01", 1, 50}, Launch{"2027-01-02", 2, 125}, Launch{"2027-01-03", 3, 225}}) {
+        SCOPED_TRACE(l.date);
+        const std::string day = std::to_string(l.day);
+        std::string text = l.day == 1 ? "wait 1\ntap AcceptButton\n" : "";
+        text += "wait 2\nexpect scene == MainMenu\n"
+                "expect text " +
+                list + "Day" + day + "/ClaimButton/ClaimText == CLAIM\n";
+        if (l.day > 1)
+            text += "expect text " + list + "Day" + std::to_string(l.day - 1) +
+                    "/ClaimButton/ClaimText == CLAIMED\n";
+        text += "tap " + list + "Day" + day + "/ClaimButton\n" +
+                "expect text TotalCoinsText == " + std::to_string(l.coins) +
+                "\ntap ContinueButton\nexpect pref CURRENT_DAY == " + l.date + "\n";
+        GameRun r =
+            launch({"--date", l.date, "--script", script("day" + day + ".scenario", text).string()}, data);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(r.saidOut("coins " + std::to_string(l.coins) + ",")) << r.out;
+    }
+    GameRun again = launch({"--date", "2027-01-03", "--script",
+                            script("again.scenario", "wait 2\nexpect scene == MainMenu\n"
+                                                     "expect active MenuCanvas/DailyRewardPopup == false\n"
+                                                     "expect text TotalCoinsText == 225\n")
+                                .string()},
+                           data);
+    EXPECT_EQ(again.code, 0) << again.err;
+
+    GameRun bad = launch({"--date", "2027-02-30"}, data);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.saidErr("--date 2027-02-30: month 02 of 2027 has no day 30")) << bad.err;
 }
 
 // ---- levels started as the menu starts them ----
@@ -522,6 +567,8 @@ const Shipped shippedScripts[] = {
      "outcome complete, coins 150, currentlevel 3"},
     {"menu_back_key_exit_page", "the back key's exit page in the menu and in a level, Yes quits",
      "outcome playing, coins 321, currentlevel 1"},
+    {"menu_daily_rewards_three_days", "the daily reward claimed on three dates of one launch, days 1, 2, 3",
+     "outcome playing, coins 225, currentlevel 1"},
     // start-up: the privacy notice, the documents and the network-error prompt
     {"launch_privacy_accept_menu", "a first launch held by the privacy notice until Accept, then the menu",
      "outcome playing, coins 0, currentlevel 1"},

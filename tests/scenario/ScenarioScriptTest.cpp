@@ -101,6 +101,10 @@ TEST(ScenarioScriptParse, ReadsEveryCommand) {
     EXPECT_EQ(pref.argument, "gunPurchased");
     EXPECT_EQ(pref.value, "1100000000");
     EXPECT_EQ(only("pref IsRated \"\"").value, "");
+
+    auto date = only("date 2027-01-02");
+    EXPECT_EQ(date.kind, Kind::date);
+    EXPECT_EQ(date.value, "2027-01-02");
 }
 
 TEST(ScenarioScriptParse, ReadsExpectationsWithAndWithoutAnArgument) {
@@ -206,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect text X !~= y", "unknown comparison \"!~=\""},
         BadLine{"pref currentlevel", "wrong number of words; the command is: pref KEY VALUE"},
         BadLine{"pref a b c", "wrong number of words"}, BadLine{"pref \"\" 3", "a saved key needs a name"},
-        BadLine{"dump now", "wrong number of words"}));
+        BadLine{"dump now", "wrong number of words"},
+        BadLine{"date", "wrong number of words; the command is: date YYYY-MM-DD"},
+        BadLine{"date 2027-01-02 12:00", "wrong number of words"},
+        BadLine{"date 1/2/2027", "\"1/2/2027\": not a date of the form YYYY-MM-DD"},
+        BadLine{"date 2027-04-31", "month 04 of 2027 has no day 31"}));
 
 // The pref lines before anything else are what an earlier launch saved; the runner sets them first.
 TEST(ScenarioScriptParse, CountsThePrefLinesAtTheTop) {
