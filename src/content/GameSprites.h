@@ -12,6 +12,8 @@
 //   "MenuButton", "LevelOpen", "SoundOn" the menus' buttons; "LevelLocked", "SoundOff" their flat states
 //   "MenuBanner", "SliderTrack", "SliderFill", "SliderHandle", "SpinnerDot"
 //   "MenuAdPicture", "MenuAdClose"      the menu ad's frame and close button
+//   "PromotionFrame", "InternalAd0".."InternalAd3", "MoreGamesIconPicture1", "MoreGamesIconPicture2"
+//                                        the promotions' frames and their drawn pictures
 namespace zeph {
 
 class SpriteRegistry;

@@ -31,6 +31,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/PromotionBuilder.h"
 #include "scenes/ServicesBuilder.h"
 #include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
@@ -250,6 +251,7 @@ void mainPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& more =
         l.menuButton("MoreGamesButton", page, anchored({0.5f, 0.0f}, {300.0f, 60.0f}, {250.0f, 68.0f}),
                      call(menu, &Menu::MoreGames), "MORE GAMES", quietButton, 26);
+    addMenuPromotions(l, page);
 
     // The buttons rise in from below the screen one after another while the page fades in.
     page.add<CanvasGroup>();
@@ -557,6 +559,7 @@ void buildMenuScene(Engine& e, const GameCatalog& catalog) {
     LevelSelection& selection = levelPage(l, canvas, catalog, pages);
     shopPage(l, pages, shop);
     settingsPage(l, canvas, pages);
+    addInternalAdPanel(l, canvas);
     // The loading cover goes over every page, the toasts over that.
     selection.loadingPage = &loadingPanel(l, canvas, "LevelLoadingPanel", false);
     toasts(l, canvas);

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
+#include "services/MenuAdHandler.h"
 #include "services/Utils.h"
 #include "state/GameEnumsData.h"
 
@@ -337,6 +338,7 @@ Routine AdManager::ShowMenuAd() {
     }
     Log::info("show menu ad after successfully loaded");
     show(MenuAd, true);
+    if (MenuAdHandler* handler = MenuAd ? MenuAd->get<MenuAdHandler>() : nullptr) handler->Initialize();
 }
 
 } // namespace zeph

@@ -14,14 +14,16 @@ namespace {
 
 constexpr const char* scheme = "promotion:";
 
+} // namespace
+
 // A banded sunset over a dark ridge, tinted per picture so the four tell apart.
-Picture draw(int width, int height, int tint) {
+Picture PromotionPictures::drawn(int width, int height, int tint) {
     Picture p;
     p.width = width;
     p.height = height;
     p.rgba.resize(static_cast<std::size_t>(width) * height * 4u);
     const float hue[4][3] = {{1.0f, 0.55f, 0.2f}, {0.3f, 0.6f, 1.0f}, {0.4f, 0.9f, 0.4f}, {0.9f, 0.4f, 0.8f}};
-    const float* c = hue[tint % 4];
+    const float* c = hue[((tint % 4) + 4) % 4];
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float fx = float(x) / float(width), fy = float(y) / float(height);
@@ -36,8 +38,6 @@ Picture draw(int width, int height, int tint) {
     return p;
 }
 
-} // namespace
-
 bool PromotionPictures::isPromotionAddress(const std::string& address) {
     return address.rfind(scheme, 0) == 0;
 }
@@ -51,7 +51,7 @@ std::string PromotionPictures::ensure() {
         const fs::path file = folder / names[i];
         if (fs::exists(file, ec)) continue;
         const bool icon = names[i].rfind("more-games", 0) == 0;
-        if (!PictureEncoder::writePng(file.string(), draw(icon ? 128 : 640, icon ? 128 : 360, int(i))))
+        if (!PictureEncoder::writePng(file.string(), drawn(icon ? 128 : 640, icon ? 128 : 360, int(i))))
             Log::error("[Promotion] cannot write " + file.string());
     }
     return folder.string();
