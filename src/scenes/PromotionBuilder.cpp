@@ -41,7 +41,7 @@ SceneObject& frameButton(UiLayout& l, const std::string& name, SceneObject& pare
 const std::vector<PromotedGame>& promotedGames() {
     static const std::vector<PromotedGame> games = {
         {"InternalAd0", "ZEPHRALLO - the hunt you are on"},
-        {"InternalAd1", "ZEPHRALLO SAFARI - track big game across the savanna"},
+        {"InternalAd1", "ZEPHRALLO SAFARI - big game on the savanna"},
         {"InternalAd2", "ZEPHRALLO ARCTIC - stalk the frozen north"},
         {"InternalAd3", "ZEPHRALLO 2 - the hunt goes on"},
     };
