@@ -2,7 +2,6 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiLayout.h"
 #include "services/GameOverAd.h"
@@ -50,11 +49,9 @@ const std::vector<PromotedGame>& promotedGames() {
 
 SceneObject& framedPicture(UiLayout& l, SceneObject& frame, const std::string& pictureName,
                            const std::string& sprite, float rim) {
-    const RectTransform* rect = frame.get<RectTransform>();
-    const Vec2 size = rect ? rect->sizeDelta : Vec2(0.0f);
-    Image& picture =
-        l.image(pictureName, frame, anchored(Vec2(0.5f), Vec2(0.0f), size - Vec2(2.0f * rim)), sprite);
-    return picture.object();
+    // Stretched over the frame, `rim` in from each edge, whatever the frame's own size.
+    const UiPlace inset{Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(-2.0f * rim), Vec2(0.0f)};
+    return l.image(pictureName, frame, inset, sprite).object();
 }
 
 void addMenuPromotions(UiLayout& l, SceneObject& page) {
