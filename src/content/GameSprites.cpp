@@ -2,6 +2,10 @@
 
 #include "content/DailyRewardPictures.h"
 #include "platform/ui/SpriteRegistry.h"
+#include "services/PromotionPictures.h"
+
+#include <memory>
+#include <string>
 
 namespace zeph {
 
@@ -64,6 +68,16 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
 
     // The daily-reward popup's pictures, drawn in code.
     DailyRewardPictures::registerAll(registry);
+    // The promotions: gold frames, and the studio's games drawn until the promotion document names art.
+    registry.add("PromotionFrame", S::panel);
+    const int gameTints[] = {0, 2, 1, 3}; // this game, safari, arctic, the sequel
+    for (int i = 0; i < 4; ++i)
+        registry.addPicture("InternalAd" + std::to_string(i),
+                            std::make_shared<Picture>(PromotionPictures::drawn(640, 360, gameTints[i])));
+    registry.addPicture("MoreGamesIconPicture1",
+                        std::make_shared<Picture>(PromotionPictures::drawn(128, 128, 2)));
+    registry.addPicture("MoreGamesIconPicture2",
+                        std::make_shared<Picture>(PromotionPictures::drawn(128, 128, 1)));
 }
 
 } // namespace zeph

@@ -13,6 +13,8 @@
 //   "MenuBanner", "SliderTrack", "SliderFill", "SliderHandle", "SpinnerDot"
 //   "MenuAdPicture", "MenuAdClose"      the menu ad's frame and close button
 //   "Daily..."                           the daily-reward popup's pictures (DailyRewardPictures.h)
+//   "PromotionFrame", "InternalAd0".."InternalAd3", "MoreGamesIconPicture1", "MoreGamesIconPicture2"
+//                                        the promotions' frames and their drawn pictures
 namespace zeph {
 
 class SpriteRegistry;

@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/PlayControlsBuilder.h"
+#include "scenes/PromotionBuilder.h"
 #include "scenes/UiLayout.h"
 
 #include <array>
@@ -337,6 +338,7 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
              &UIcontrol::MoreGamesClick, "MORE GAMES");
     l.button("ShareButton", page, anchored({1.0f, 0.0f}, {-120.0f, 60.0f}, {200.0f, 64.0f}),
              &UIcontrol::ShareClick, "SHARE");
+    addGameOverAd(l, page, {-140.0f, -110.0f});
 
     // The loading cover, over everything.
     SceneObject& loading = l.panel("LoadingCover", canvas, fullScreen, false, "Loading", true);

@@ -11,8 +11,8 @@
 //   infrared view    InfraredButton, RechargeButton
 //   messages         WaveHelpOk (in WaveHelpPanel), HelpClose (in HelpPanel, the first-level help)
 //   pause menu       ResumeButton, HomeButton (in PauseMenu)
-//   outcome page     NextButton, OutcomeHomeButton, WatchVideoButton, MoreGamesButton, ShareButton (in
-//                    LevelCompletePage)
+//   outcome page     NextButton, OutcomeHomeButton, WatchVideoButton, MoreGamesButton, ShareButton,
+//                    GameOverAd/GameOverAdButton (in LevelCompletePage)
 //   texts            TargetText, IngameDescriptionText, TimerText, TotalCoinsText, HelpText/HelpMessage
 //                    (the sliding message), HelpText2, WaveHelpText, InfraredHelpText, HeadingText,
 //                    NextButtonText, TotalKillsText, TotalRewardText, TotalScoreText, WaveText,

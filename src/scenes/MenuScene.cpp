@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
+#include "scenes/PromotionBuilder.h"
 #include "scenes/ServicesBuilder.h"
 #include "scenes/ServicesScene.h"
 #include "scenes/UiLayout.h"
@@ -252,6 +253,7 @@ void mainPage(MenuLayout& l, SceneObject& canvas, PageHandler& pages) {
     SceneObject& more =
         l.menuButton("MoreGamesButton", page, anchored({0.5f, 0.0f}, {300.0f, 60.0f}, {250.0f, 68.0f}),
                      call(menu, &Menu::MoreGames), "MORE GAMES", quietButton, 26);
+    addMenuPromotions(l, page);
 
     // The buttons rise in from below the screen one after another while the page fades in.
     page.add<CanvasGroup>();
@@ -643,6 +645,7 @@ void buildMenuScene(Engine& e, const GameCatalog& catalog) {
     LevelSelection& selection = levelPage(l, canvas, catalog, pages);
     shopPage(l, pages, shop);
     settingsPage(l, canvas, pages);
+    addInternalAdPanel(l, canvas);
     // The daily reward over the pages; the ad manager opens it when the main page finds a new day.
     Adsetup::DailyLoginRewardsPopup& daily = dailyRewardPopup(l, canvas);
     if (AdManager::instance) AdManager::instance->dailyRewardPopup = &daily;

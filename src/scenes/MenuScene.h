@@ -5,7 +5,7 @@
 // loading scene     LoadingCanvas/LoadingPanel (Spinner, LoadingText); Services (GameInit) and ServicesCanvas
 // (ServicesScene.h) MainMenu          MenuCanvas/...
 //   main page       MenuPage: PlayButton, ShopButton, SettingsButton, RateButton, ShareButton,
-//                   MoreGamesButton, CoinsPanel/TotalCoinsText
+//                   MoreGamesButton, CoinsPanel/TotalCoinsText, and the promotions (PromotionBuilder.h)
 //   level selection LevelSelectionPage: LevelStrip/Level1..LevelN (each with Badge/LevelNumberText,
 //                   Badge/LevelThemeText and Lock), PreviousPageButton, NextPageButton, LevelBackButton,
 //                   LevelCoinsPanel/LevelCoinsText
@@ -15,7 +15,7 @@
 //   settings        SettingsPage/SettingsPanel: SoundButton (SoundButtonLabel), SensitivitySlider,
 //                   SensitivityValueText, SettingsCoinsText, SettingsRateButton, SettingsMoreGamesButton,
 //                   CloseSettingsButton
-//   over all pages  LevelLoadingPanel (LoadingText), ToastManager
+//   over all pages  InternalAdPanel (PromotionBuilder.h), LevelLoadingPanel (LoadingText), ToastManager
 // and in the world the gun display GunsUpgradeSet (GunStand, DisplayGun0..DisplayGun9, GunSparkle) and the
 // camera rig CameraBob/CameraPivot/MainCamera orbiting CameraTarget.
 #include "platform/core/Engine.h"

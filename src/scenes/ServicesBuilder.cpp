@@ -3,12 +3,14 @@
 #include "cloud/CloudAuthManager.h"
 #include "cloud/CloudController.h"
 #include "cloud/LevelTracker.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/LevelData.h"
 #include "scenes/UiLayout.h"
 #include "services/AdManager.h"
+#include "services/MenuAdHandler.h"
 #include "services/ServiceSettings.h"
 #include "services/ShareApp.h"
 
@@ -34,16 +36,20 @@ AdManager& addAdManager(Engine& e, SceneObject& services) {
         l.text("ShowingAdText", popup, anchored(Vec2(0.5f), {0.0f, -30.0f}, {200.0f, 110.0f}), "3", 96);
 
     SceneObject& menuAd = l.panel("MenuAd", canvasObject, UiPlace::fill(), false, "Panel", true);
-    Image& picture =
-        l.image("MenuAdImage", menuAd, anchored(Vec2(0.5f), Vec2(0.0f), {900.0f, 560.0f}), "MenuAdPicture");
-    // The menu ad's own handler (its link, its closing animation) comes with the cross-promotion; until
-    // then the close button just takes it away.
-    l.button(
-        "MenuAdClose", menuAd, anchored({1.0f, 1.0f}, {-70.0f, -70.0f}, Vec2(90.0f)),
-        [ad = Ref<SceneObject>(&menuAd)] {
-            if (ad) ad->setActive(false);
-        },
-        "X");
+    menuAd.get<Image>()->color = {0.0f, 0.0f, 0.0f, 0.75f};
+    auto& handler = menuAd.add<MenuAdHandler>();
+    // The picture is the ad's button, in a gold frame; the close button sits on the frame's corner.
+    SceneObject& frame = l.panel("MenuAdFrame", menuAd, anchored(Vec2(0.5f), Vec2(0.0f), {924.0f, 584.0f}),
+                                 true, "PromotionFrame");
+    frame.get<Image>()->color = {1.0f, 0.78f, 0.28f, 1.0f};
+    SceneObject& pictureButton =
+        l.button("MenuAdImage", frame, anchored(Vec2(0.5f), Vec2(0.0f), {900.0f, 560.0f}), {});
+    Image& picture = *pictureButton.get<Image>();
+    picture.sprite = "MenuAdPicture";
+    SceneObject& close = l.button("MenuAdClose", frame, anchored({1.0f, 1.0f}, {-4.0f, -4.0f}, Vec2(84.0f)),
+                                  UiLayout::call(handler, &MenuAdHandler::CloseMenuAd), "X");
+    handler.closeButton = close.get<Button>();
+    handler.adButton = pictureButton.get<Button>();
 
     AdManager& manager = services.add<AdManager>();
     services.add<ShareApp>();

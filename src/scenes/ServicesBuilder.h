@@ -2,7 +2,7 @@
 // The services object of the loading scene: the ad manager and its own interface, a canvas under the
 // object so that it is kept with it across scene loads and shows over any scene:
 //   AdManagerCanvas/ShowingAdPopup (ShowingAdText)   the level-end countdown before an interstitial
-//   AdManagerCanvas/MenuAd (MenuAdImage, MenuAdClose) the full-screen menu ad
+//   AdManagerCanvas/MenuAd/MenuAdFrame (MenuAdImage, MenuAdClose)  the full-screen menu ad
 // Beside the manager, the ShareApp that every scene shares through. A level started on its own (tests,
 // scenarios) gets the same object through it.
 namespace zeph {

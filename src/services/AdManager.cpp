@@ -16,6 +16,7 @@
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "services/DailyLoginRewardsConfig.h"
+#include "services/MenuAdHandler.h"
 #include "services/PermissionManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ShareApp.h"
@@ -378,6 +379,7 @@ Routine AdManager::ShowMenuAd() {
     }
     Log::info("show menu ad after successfully loaded");
     show(MenuAd, true);
+    if (MenuAdHandler* handler = MenuAd ? MenuAd->get<MenuAdHandler>() : nullptr) handler->Initialize();
 }
 
 // ---- prompts, store pages and sharing ----

@@ -3,6 +3,8 @@
 // repository: they are drawn on first use into "promotion/" under the data folder, and the built-in
 // promotion document names them as "promotion:NAME". Only names of that folder are accepted, so an address
 // of this form can never reach another file.
+#include "platform/image/Picture.h"
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ public:
     static std::string fileAddress(const std::string& address);
     // Draws every missing picture; the folder they are in.
     static std::string ensure();
+    // One picture of the set, drawn in memory: `tint` picks its colours (any value; they repeat).
+    static Picture drawn(int width, int height, int tint);
 };
 
 } // namespace zeph

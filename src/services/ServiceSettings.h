@@ -22,6 +22,8 @@ struct ServiceSettings {
     static inline std::string storeHost = "https://store.example.com";
     static inline std::string packageId = "com.quorvane.zephrallo";
     static inline std::string studioStoreName = "Quorvane Games";
+    // The other game of the studio that the outcome page's promotion button leads to.
+    static inline std::string gameOverAdPackageId = "com.quorvane.zephrallo.safari";
     // The privacy-policy and terms-of-use documents of each studio account, by Account value.
     struct StudioDocuments {
         std::string privacyPolicy;
