@@ -2,6 +2,7 @@
 
 #include "animals/ActivateWithDelay.h"
 #include "animals/AnimalSpawner.h"
+#include "content/GameSounds.h"
 #include "level/AiAttack.h"
 #include "level/CameraRenderingScript.h"
 #include "level/LevelManager.h"
@@ -128,6 +129,7 @@ private:
             // line's gun; both are one-based scene values.
             body->currentLevel = levels_.empty() ? 1 : levels_.front()->level;
             body->currentGun = SceneSettings::gun;
+            body->footSounds = GameSounds::footsteps(theme_.name);
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;

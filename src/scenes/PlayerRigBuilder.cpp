@@ -2,6 +2,7 @@
 
 #include "scenes/LevelData.h"
 
+#include "content/GameSounds.h"
 #include "level/UIcontrol.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
@@ -204,7 +205,7 @@ void addBodyParts(Engine& engine, const PlayerRig& player) {
     controller->myAudioSource = &body.add<AudioSource>();
     SceneObject& voice = engine.createObject("Voice", &body);
     controller->Hurtsoundsource = &voice.add<AudioSource>();
-    controller->footSounds = {clip("Step1", 0.3f), clip("Step2", 0.3f), clip("Step3", 0.35f)};
+    controller->footSounds = GameSounds::footsteps({}); // a level scene gives its ground's steps
     controller->Jumpsounds = {clip("Landing", 0.4f)};
     controller->Hurtsounds = {clip("Hurt1", 0.6f), clip("Hurt2", 0.7f)};
     controller->maxMoveAmount = 1.5f;
