@@ -271,8 +271,9 @@ Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneO
         &model(engine, "BulletModel", "Bullet", &o, Vec3(0.0f), {0.75f, 0.6f, 0.3f, 1.0f});
     bullet.Source = &o.add<AudioSource>();
     bullet.Clips = {clip("BulletWhoosh", 1.5f), clip("BulletImpact", 0.8f)};
-    SceneObject& cam = engine.createObject("FollowCamera", &rig);
-    cam.transform().setLocalPosition({0.4f, 0.15f, 0.2f});
+    // Rides with the bullet a little behind and beside it, so it flies in with the bullet to the hit.
+    SceneObject& cam = engine.createObject("FollowCamera", &o);
+    cam.transform().setLocalPosition({0.18f, 0.1f, -0.8f});
     bullet.Followcamera = &cam.add<Camera>();
     bullet.Followcamera->fieldOfView = Finalbullet::startFieldOfView;
     bullet.Allweapons = {
