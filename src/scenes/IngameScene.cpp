@@ -94,6 +94,15 @@ GroundPoint firstSight(const LevelData& level) {
     return {level.startPoint.x, level.startPoint.z + 1.0f};
 }
 
+// The first target of the first wave, which the intro camera turns to; where the hunter first looks when
+// that wave has none.
+GroundPoint firstTarget(const LevelData& level) {
+    if (!level.waves.empty())
+        for (const AnimalData& a : level.waves.front().animals)
+            if (a.target) return a.at;
+    return firstSight(level);
+}
+
 class IngameBuilder {
 public:
     IngameBuilder(Engine& engine, const GameCatalog& catalog, const ThemeData& theme)
@@ -372,6 +381,10 @@ private:
             if (data.point_2) flight.point_2 = point("point_2", *data.point_2);
             flight.point_3 = point("point_3", data.point_3);
             cameraObject.transform().setPosition(flight.point_1->transform().position());
+            // Already facing the first sight for the frame drawn before the flight has found its target.
+            const Vec3 sight =
+                victim_ ? victim_->transform().position() : onGround(s_.theme_, firstTarget(d_));
+            cameraObject.transform().lookAt(sight + Vec3(0.0f, 1.0f, 0.0f));
             flight.startCam = &camera;
             flight.timeOfCamAnim = data.timeOfCamAnim;
             flight.stopAtLastCam = data.stopAtLastCam;

@@ -166,6 +166,8 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
     gun.shellejectdelay = 0.35f;
     gun.muzzle =
         &model(engine, "Muzzle", "MuzzleFlash", &barrel, {0.0f, 0.0f, 0.45f}, {1.0f, 0.8f, 0.3f, 1.0f});
+    // Out until a shot: the gun hides it only when it starts, a frame after it is drawn first.
+    gun.muzzle->setActive(false);
     gun.clipShell =
         &model(engine, "Magazine", "Magazine", &o, {0.0f, -0.08f, 0.05f}, {0.2f, 0.2f, 0.2f, 1.0f});
     gun.weaponcamera = &weaponCamera;
