@@ -334,11 +334,60 @@ void tink(Buffer& b, int v) {
     }
 }
 
-void step(Buffer& b, int v) {
-    const float cutoff = 900.0f + 250.0f * static_cast<float>(v % 4);
-    burst(b, 0.0f, cutoff, 0.008f, 0.05f, 1.0f);
-    burst(b, 0.03f, cutoff * 2.0f, 0.01f, 0.03f, 0.3f); // grit under the sole
-    thump(b, 0.0f, 110.0f, 65.0f + 5.0f * static_cast<float>(v), 0.05f, 0.6f);
+// Noise between two cut-offs (a band), shaped by an attack and an exponential fall.
+void band(Buffer& b, float at, float low, float high, float attack, float fall, float amp) {
+    Lowpass hi(high, b.rate), lo(low, b.rate);
+    for (int i = b.index(at); i < b.size(); ++i) {
+        float t = b.at(i) - at;
+        float x = b.rng.noise();
+        b.out[i] += amp * (hi(x) - lo(x)) * decay(t, attack, fall);
+    }
+}
+
+// Snow packs under the sole in a run of tiny cracks: short bright ticks, thick at first, thinning out.
+void crunch(Buffer& b, float at, float span, float amp) {
+    const int ticks = 60;
+    for (int k = 0; k < ticks; ++k) {
+        const float u = b.rng.uniform();
+        const float when = at + span * u * u;
+        const float size = amp * (0.4f + 0.6f * b.rng.uniform()) * (1.0f - 0.6f * u);
+        Lowpass lp(7000.0f, b.rate);
+        for (int i = b.index(when); i < b.index(when + 0.004f); ++i) {
+            float t = b.at(i) - when;
+            b.out[i] += size * lp(b.rng.noise()) * std::exp(-t / 0.0008f);
+        }
+    }
+}
+
+// A footstep: a plain one, or on the ground a word in its name says. Grass swishes soft and low, snow
+// crunches bright, sand hisses with hardly a thud.
+void step(Buffer& b, const std::string& n, int v) {
+    const float vary = static_cast<float>(v % 4);
+    if (has(n, "grass")) {
+        thump(b, 0.0f, 90.0f, 55.0f + 4.0f * vary, 0.04f, 1.0f);
+        band(b, 0.0f, 200.0f, 700.0f, 0.005f, 0.03f, 0.5f);
+        // Blades brushing the boot: a swish that rises after the heel and flutters away.
+        Lowpass hi(2800.0f + 200.0f * vary, b.rate), lo(1200.0f, b.rate);
+        for (int i = b.index(0.03f); i < b.size(); ++i) {
+            float t = b.at(i) - 0.03f;
+            float x = b.rng.noise();
+            float flutter = 0.6f + 0.4f * std::sin(twoPi * 37.0f * t);
+            b.out[i] += 0.9f * (hi(x) - lo(x)) * decay(t, 0.04f, 0.06f) * flutter;
+        }
+    } else if (has(n, "snow")) {
+        crunch(b, 0.005f, 0.16f + 0.02f * vary, 1.0f);
+        band(b, 0.0f, 2500.0f, 8000.0f, 0.02f, 0.07f, 0.25f);
+        thump(b, 0.0f, 90.0f, 55.0f, 0.04f, 0.35f);
+    } else if (has(n, "sand")) {
+        // The foot sinks in: a soft hiss that builds and slides away, with hardly a thud.
+        band(b, 0.0f, 2200.0f, 7000.0f + 400.0f * vary, 0.07f, 0.1f, 1.0f);
+        thump(b, 0.0f, 70.0f, 45.0f, 0.03f, 0.1f);
+    } else {
+        const float cutoff = 900.0f + 250.0f * vary;
+        burst(b, 0.0f, cutoff, 0.008f, 0.05f, 1.0f);
+        burst(b, 0.03f, cutoff * 2.0f, 0.01f, 0.03f, 0.3f); // grit under the sole
+        thump(b, 0.0f, 110.0f, 65.0f + 5.0f * static_cast<float>(v), 0.05f, 0.6f);
+    }
 }
 
 void landing(Buffer& b) {
@@ -380,6 +429,16 @@ float swell(float u) {
 }
 float punch(float u) {
     return std::min(1.0f, u / 0.03f) * std::pow(std::max(0.0f, 1.0f - u), 1.5f);
+}
+float howl(float u) {
+    return std::min(1.0f, u / 0.3f) * std::min(1.0f, (1.0f - u) / 0.35f);
+}
+float roar(float u) {
+    const float shake = 0.75f + 0.25f * std::sin(twoPi * 11.0f * u);
+    return std::min(1.0f, u / 0.04f) * std::exp(-2.5f * u) * shake;
+}
+float moan(float u) {
+    return std::sin(pi * std::min(u, 1.0f));
 }
 
 void hurt(Buffer& b, int v) {
@@ -553,11 +612,12 @@ void animal(Buffer& b, Kind k) {
               0.0f, L * 0.7f);
         break;
     case Kind::wolf:
+        // A long, nearly pure howl: it swells slowly, climbs, holds and sinks away.
         voice(b,
               {[](float u) {
                    return u < 0.3f ? 380.0f + 220.0f * u / 0.3f : 600.0f - 230.0f * (u - 0.3f) / 0.7f;
                },
-               swell, 500.0f, 1000.0f, 200.0f, 0.03f},
+               howl, 480.0f, 900.0f, 120.0f, 0.01f},
               0.0f, L);
         break;
     case Kind::boar:
@@ -566,10 +626,11 @@ void animal(Buffer& b, Kind k) {
                   L * 0.3f * static_cast<float>(g), L * (0.3f * static_cast<float>(g) + 0.22f));
         break;
     case Kind::bear:
+        // A deep, rough roar that bursts out and dies down, shaking as it goes.
         voice(b,
-              {[](float u) { return 110.0f + 30.0f * std::sin(pi * u) + 8.0f * std::sin(twoPi * 30.0f * u); },
-               swell, 500.0f, 1100.0f, 250.0f, 0.3f},
-              0.0f, L * 0.95f);
+              {[](float u) { return 75.0f + 25.0f * std::sin(pi * u) + 10.0f * std::sin(twoPi * 30.0f * u); },
+               roar, 280.0f, 650.0f, 160.0f, 0.6f},
+              0.0f, L * 0.7f);
         break;
     case Kind::eagle:
         voice(b,
@@ -578,8 +639,10 @@ void animal(Buffer& b, Kind k) {
               0.0f, L * 0.8f);
         break;
     default: // moose
-        voice(b, {[](float u) { return 210.0f - 70.0f * u; }, swell, 650.0f, 1300.0f, 220.0f, 0.15f}, 0.0f,
-              L * 0.9f);
+        // Two nasal moans, each sliding down.
+        for (int g = 0; g < 2; ++g)
+            voice(b, {[](float u) { return 250.0f - 90.0f * u; }, moan, 900.0f, 1900.0f, 260.0f, 0.08f},
+                  L * 0.45f * static_cast<float>(g), L * (0.45f * static_cast<float>(g) + 0.4f));
         break;
     }
 }
@@ -619,7 +682,7 @@ void render(Buffer& b, Kind k, const std::string& n) {
         tink(b, v);
         break;
     case Kind::step:
-        step(b, v);
+        step(b, n, v);
         break;
     case Kind::landing:
         landing(b);
@@ -740,6 +803,15 @@ const std::vector<std::pair<std::string, float>>& ClipSynth::gameClips() {
                                                                      {"Step1", 0.3f},
                                                                      {"Step2", 0.3f},
                                                                      {"Step3", 0.35f},
+                                                                     {"Step grass1", 0.3f},
+                                                                     {"Step grass2", 0.3f},
+                                                                     {"Step grass3", 0.35f},
+                                                                     {"Step snow1", 0.3f},
+                                                                     {"Step snow2", 0.3f},
+                                                                     {"Step snow3", 0.35f},
+                                                                     {"Step sand1", 0.3f},
+                                                                     {"Step sand2", 0.3f},
+                                                                     {"Step sand3", 0.35f},
                                                                      {"Whitetail deer", 1.5f},
                                                                      {"Grey wolf", 1.5f},
                                                                      {"Wild boar", 1.5f},

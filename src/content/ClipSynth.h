@@ -1,12 +1,13 @@
 #pragma once
 // Every sound of the game is made here in code: mono float samples (-1..1) at a sample rate for a clip by
 // its name. The name picks the sound (case does not matter): shots ("...Shot", a calibre or "AR" after it
-// changes the pitch and the tail), reload and bolt clicks, the dry click, case tinks, steps, the landing
-// thud, hurt grunts, crouch and stand-up rustles, bullet whoosh and impact, animal cries (deer, wolf, boar,
-// bear, eagle, moose anywhere in the name), ambience per theme ("Ambience" plus forest, snow or desert),
-// scope on/off sweeps, the button click, the level complete and fail jingles, the music loop (a brighter one
-// with "menu" in the name), the loading panel's chime and its in/out glides, the menu intro fanfare. A name
-// it does not know gets a short soft blip. A trailing digit picks a variant (Step1, Step2, ...).
+// changes the pitch and the tail), reload and bolt clicks, the dry click, case tinks, steps (on grass, snow
+// or sand when the name says so), the landing thud, hurt grunts, crouch and stand-up rustles, bullet whoosh
+// and impact, animal cries (deer, wolf, boar, bear, eagle, moose anywhere in the name), ambience per theme
+// ("Ambience" plus forest, snow or desert), scope on/off sweeps, the button click, the level complete and
+// fail jingles, the music loop (a brighter one with "menu" in the name), the loading panel's chime and its
+// in/out glides, the menu intro fanfare. A name it does not know gets a short soft blip. A trailing digit
+// picks a variant (Step1, Step2, ...).
 //
 // The synth is deterministic: the same name and length always give the same samples.
 #include <string>

@@ -41,4 +41,18 @@ std::string GameSounds::ambience(std::string_view theme) {
     return "Ambience " + std::string(theme.empty() ? "forest" : theme);
 }
 
+std::string GameSounds::ground(std::string_view theme) {
+    if (theme == "forest") return "grass";
+    if (theme == "snow") return "snow";
+    if (theme == "desert") return "sand";
+    return "";
+}
+
+std::vector<std::shared_ptr<const AudioClip>> GameSounds::footsteps(std::string_view theme) {
+    const std::string on = ground(theme);
+    const std::string prefix = on.empty() ? "Step" : "Step " + on;
+    return {AudioClip::make(prefix + "1", 0.3f), AudioClip::make(prefix + "2", 0.3f),
+            AudioClip::make(prefix + "3", 0.35f)};
+}
+
 } // namespace zeph

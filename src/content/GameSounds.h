@@ -17,6 +17,10 @@ public:
     static void registerAll(ClipLibrary& library);
     // The clip id of a theme's ambience loop ("forest", "snow", "desert").
     static std::string ambience(std::string_view theme);
+    // The ground a theme's footsteps sound on ("grass", "snow", "sand"), empty for a theme it does not know.
+    static std::string ground(std::string_view theme);
+    // The footstep clips of a theme: three steps on its ground, plain ones where it has none.
+    static std::vector<std::shared_ptr<const AudioClip>> footsteps(std::string_view theme);
     // The interface clip tables, by MenuSounds and InGameSounds index (unset entries play nothing): the
     // menu's music, click, loading and intro sounds; a level's music, click, shot and outcome jingles (the
     // car sounds are not part of this game).

@@ -20,6 +20,12 @@ zeph::FogMode sceneFogMode(LevelRenderSettings::FogMode mode) {
 
 } // namespace
 
+void LevelRenderSettings::awake() {
+    // Also as soon as the level wakes: the frame it is switched on in is drawn before its start runs, and
+    // would show the scene's default sky.
+    start();
+}
+
 void LevelRenderSettings::start() {
     RenderSettings::skybox = mySkyBox;
     RenderSettings::fog = isFogEnable;

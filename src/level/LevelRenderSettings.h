@@ -1,5 +1,6 @@
 #pragma once
-// Per-level fog and sky, applied to the scene's render settings when the level starts.
+// Per-level fog and sky, applied to the scene's render settings when the level wakes and again when it
+// starts.
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 
@@ -21,6 +22,7 @@ public:
 
     LevelRenderSettings() = default;
 
+    void awake() override;
     void start() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
+#include "level/UIcontrol.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/RefList.h"
@@ -9,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "player/playercontroller.h"
 #include "player/raycastfire.h"
 
@@ -38,7 +40,7 @@ Finalbullet::Finalbullet(const Finalbullet& other)
 
 void Finalbullet::references(RefList& refs) {
     refs.remap(Bulletobj, Bullettransform, Followcamera, Allanimators, Allweapons, Source, blurEffect);
-    refs.clear(Characterobj);
+    refs.clear(Characterobj, hiddenHud_);
 }
 
 Camera* Finalbullet::blurCamera() const {
@@ -49,9 +51,47 @@ void Finalbullet::playClip(std::size_t index) {
     if (Source && index < Clips.size()) sound::oneShot(Source.get(), Clips[index]);
 }
 
+void Finalbullet::showHud(bool shown) {
+    if (shown) {
+        for (Ref<Canvas>& canvas : hiddenHud_)
+            if (canvas) canvas->setEnabled(true);
+        hiddenHud_.clear();
+        return;
+    }
+    const UIcontrol* hud = UIcontrol::Obj;
+    if (!hiddenHud_.empty() || !hud) return;
+    // The overlay on the HUD's own object and the canvas the controls, panels and minimap sit on.
+    std::vector<const SceneObject*> parts = {&hud->object()};
+    for (const Ref<SceneObject>* part : {&hud->Allcontrols, &hud->targetObj, &hud->miniMapObj})
+        if (*part) parts.push_back(part->get());
+    for (const SceneObject* part : parts) {
+        Canvas* canvas = Canvas::rootOf(*part);
+        if (!canvas || !canvas->enabled()) continue;
+        canvas->setEnabled(false);
+        hiddenHud_.emplace_back(canvas);
+    }
+}
+
+namespace {
+// A page the player must see is open over the level.
+bool pageOpen() {
+    const UIcontrol* hud = UIcontrol::Obj;
+    if (!hud) return false;
+    return hud->isLevelComplete || hud->isLevelFail || (hud->Pauseset && hud->Pauseset->activeInHierarchy());
+}
+} // namespace
+
 // ---- the sequence ----
 
 void Finalbullet::onEnable() {
+    showHud(pageOpen());
+    // Every flight starts from the camera's place on the rig, wherever the last one drifted to.
+    if (Followcamera) {
+        Transform& cam = Followcamera->transform();
+        if (!followHomeKnown_) followHome_ = cam.localPosition();
+        followHomeKnown_ = true;
+        cam.setLocalPosition(followHome_);
+    }
     Time::setTimeScale(0.2f);
     for (auto& w : Allweapons)
         if (w) w->setActive(false);
@@ -64,6 +104,10 @@ void Finalbullet::onEnable() {
     if (playercontroller* body = playercontroller::Obj)
         distance = math::distance(body->transform().position(), Finalcharacterpos);
     playClip(0);
+}
+
+void Finalbullet::onDisable() {
+    showHud(true);
 }
 
 void Finalbullet::Enablemovenow() {
@@ -146,6 +190,7 @@ void Finalbullet::update() {
 }
 
 void Finalbullet::lateUpdate() {
+    showHud(pageOpen());
     if (!Followcamera) return;
     Transform& cam = Followcamera->transform();
     if (!Lookcharacternow) {

@@ -9,6 +9,11 @@
 //   impact        a 6 m look-ahead ray (or the bullet's trigger meeting an "AnimalBody") stops it: an
 //                 animal is killed and the camera drifts away from it while time returns to 1; anything
 //                 else is a miss, which ends the sequence at once and hands control back to the player.
+//
+// The follow camera rides with the bullet object (behind the spinning model), so it flies in with the
+// bullet and sees the hit from close by. While the sequence runs the HUD's canvases (the weapon overlay and
+// the controls' canvas with its panels and minimap) are hidden, not only the controls; an outcome or pause
+// page that opens meanwhile brings them back.
 #include "platform/core/Engine.h"
 #include "platform/physics/RayHit.h"
 #include "player/WeaponAudio.h"
@@ -19,6 +24,7 @@ namespace zeph {
 
 class AudioSource;
 class Camera;
+class Canvas;
 class RigidBody;
 
 class Finalbullet : public BehaviourOf<Finalbullet> {
@@ -56,6 +62,7 @@ public:
     Finalbullet(const Finalbullet& other);
 
     void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
     void update() override;
     void lateUpdate() override;
@@ -73,6 +80,12 @@ private:
     void stop(SceneObject* struck);
     void playClip(std::size_t index);
     Camera* blurCamera() const;
+    // Hides the HUD's canvases for the flight, or gives them back.
+    void showHud(bool shown);
+
+    std::vector<Ref<Canvas>> hiddenHud_; // the HUD canvases this sequence hid
+    Vec3 followHome_{0.0f};              // the follow camera's place on the rig before its first flight
+    bool followHomeKnown_ = false;
 };
 
 } // namespace zeph

@@ -92,8 +92,10 @@ void playercontroller::startUp() {
         transform().setRotation(level->startPoint->transform().rotation());
     }
 
-    // The HUD's game start switches the look camera back on.
-    if (mycamera)
+    // The HUD's game start switches the look camera back on. Without an intro flight that is the next
+    // frame, and this one would have no view of the world at all: the camera stays on.
+    const LevelsController* level = LevelsController::_instance;
+    if (mycamera && !(level && level->dontShowLevelCamera))
         if (auto* cam = mycamera->get<Camera>()) cam->setEnabled(false);
     if (UICamera) UICamera->setEnabled(true);
     if (_UIcontrolref) _UIcontrolref->CheckControlButtons();
@@ -141,7 +143,10 @@ void playercontroller::prepareHud() {
     if (hud->Allcontrols) hud->Allcontrols->setActive(false);
     if (hud->miniMapObj) hud->miniMapObj->setActive(false);
     if (hud->alertImgParent) hud->alertImgParent->setActive(false);
-    if (hud->levelDescriptionObj) hud->levelDescriptionObj->setActive(true);
+    // A level that skips its intro starts play in its next frame, which hides the description again: shown
+    // now it would only flash over the first frame.
+    const bool intro = !(LevelsController::_instance && LevelsController::_instance->dontShowLevelCamera);
+    if (hud->levelDescriptionObj && intro) hud->levelDescriptionObj->setActive(true);
     if (hud->levelDescriptionTxt && LevelsController::_instance)
         hud->levelDescriptionTxt->text = LevelsController::_instance->levelDescription;
 }

@@ -2,6 +2,7 @@
 
 #include "animals/ActivateWithDelay.h"
 #include "animals/AnimalSpawner.h"
+#include "content/GameSounds.h"
 #include "level/AiAttack.h"
 #include "level/CameraRenderingScript.h"
 #include "level/LevelManager.h"
@@ -93,6 +94,15 @@ GroundPoint firstSight(const LevelData& level) {
     return {level.startPoint.x, level.startPoint.z + 1.0f};
 }
 
+// The first target of the first wave, which the intro camera turns to; where the hunter first looks when
+// that wave has none.
+GroundPoint firstTarget(const LevelData& level) {
+    if (!level.waves.empty())
+        for (const AnimalData& a : level.waves.front().animals)
+            if (a.target) return a.at;
+    return firstSight(level);
+}
+
 class IngameBuilder {
 public:
     IngameBuilder(Engine& engine, const GameCatalog& catalog, const ThemeData& theme)
@@ -128,6 +138,7 @@ private:
             // line's gun; both are one-based scene values.
             body->currentLevel = levels_.empty() ? 1 : levels_.front()->level;
             body->currentGun = SceneSettings::gun;
+            body->footSounds = GameSounds::footsteps(theme_.name);
         }
         hud_ = buildHud(e_, rig_, joystick_);
         if (hud_.hud) hud_.hud->LevelRewardvalues = catalog_.LevelRewardvalues;
@@ -370,6 +381,10 @@ private:
             if (data.point_2) flight.point_2 = point("point_2", *data.point_2);
             flight.point_3 = point("point_3", data.point_3);
             cameraObject.transform().setPosition(flight.point_1->transform().position());
+            // Already facing the first sight for the frame drawn before the flight has found its target.
+            const Vec3 sight =
+                victim_ ? victim_->transform().position() : onGround(s_.theme_, firstTarget(d_));
+            cameraObject.transform().lookAt(sight + Vec3(0.0f, 1.0f, 0.0f));
             flight.startCam = &camera;
             flight.timeOfCamAnim = data.timeOfCamAnim;
             flight.stopAtLastCam = data.stopAtLastCam;

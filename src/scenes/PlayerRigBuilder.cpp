@@ -2,6 +2,7 @@
 
 #include "scenes/LevelData.h"
 
+#include "content/GameSounds.h"
 #include "level/UIcontrol.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
@@ -165,6 +166,8 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
     gun.shellejectdelay = 0.35f;
     gun.muzzle =
         &model(engine, "Muzzle", "MuzzleFlash", &barrel, {0.0f, 0.0f, 0.45f}, {1.0f, 0.8f, 0.3f, 1.0f});
+    // Out until a shot: the gun hides it only when it starts, a frame after it is drawn first.
+    gun.muzzle->setActive(false);
     gun.clipShell =
         &model(engine, "Magazine", "Magazine", &o, {0.0f, -0.08f, 0.05f}, {0.2f, 0.2f, 0.2f, 1.0f});
     gun.weaponcamera = &weaponCamera;
@@ -204,7 +207,7 @@ void addBodyParts(Engine& engine, const PlayerRig& player) {
     controller->myAudioSource = &body.add<AudioSource>();
     SceneObject& voice = engine.createObject("Voice", &body);
     controller->Hurtsoundsource = &voice.add<AudioSource>();
-    controller->footSounds = {clip("Step1", 0.3f), clip("Step2", 0.3f), clip("Step3", 0.35f)};
+    controller->footSounds = GameSounds::footsteps({}); // a level scene gives its ground's steps
     controller->Jumpsounds = {clip("Landing", 0.4f)};
     controller->Hurtsounds = {clip("Hurt1", 0.6f), clip("Hurt2", 0.7f)};
     controller->maxMoveAmount = 1.5f;
@@ -270,8 +273,9 @@ Finalbullet& buildFinalBulletRig(Engine& engine, const PlayerRig& player, SceneO
         &model(engine, "BulletModel", "Bullet", &o, Vec3(0.0f), {0.75f, 0.6f, 0.3f, 1.0f});
     bullet.Source = &o.add<AudioSource>();
     bullet.Clips = {clip("BulletWhoosh", 1.5f), clip("BulletImpact", 0.8f)};
-    SceneObject& cam = engine.createObject("FollowCamera", &rig);
-    cam.transform().setLocalPosition({0.4f, 0.15f, 0.2f});
+    // Rides with the bullet a little behind and beside it, so it flies in with the bullet to the hit.
+    SceneObject& cam = engine.createObject("FollowCamera", &o);
+    cam.transform().setLocalPosition({0.18f, 0.1f, -0.8f});
     bullet.Followcamera = &cam.add<Camera>();
     bullet.Followcamera->fieldOfView = Finalbullet::startFieldOfView;
     bullet.Allweapons = {

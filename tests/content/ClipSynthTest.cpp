@@ -165,6 +165,7 @@ TEST(ClipSynthTest, VariantsAnimalsAndThemesSoundDifferent) {
     ClipSynth synth(8000);
     const std::vector<std::vector<std::pair<const char*, float>>> groups = {
         {{"Step1", 0.3f}, {"Step2", 0.3f}, {"Step3", 0.3f}},
+        {{"Step grass1", 0.3f}, {"Step grass2", 0.3f}, {"Step grass3", 0.3f}},
         {{"CaseTink1", 0.2f}, {"CaseTink2", 0.2f}},
         {{"Hurt1", 0.6f}, {"Hurt2", 0.6f}},
         {{"ScopeOn", 0.3f}, {"ScopeOff", 0.3f}},
@@ -185,6 +186,87 @@ TEST(ClipSynthTest, VariantsAnimalsAndThemesSoundDifferent) {
                 EXPECT_NE(synth.synthesize(group[i].first, group[i].second),
                           synth.synthesize(group[j].first, group[j].second));
             }
+}
+
+// What a listener tells sounds apart by: how the energy spreads over the octaves (pitch and colour) and
+// how the loudness moves over the sound (its shape), each as a unit vector.
+struct SoundPrint {
+    std::vector<double> bands, envelope;
+};
+
+std::vector<double> unit(std::vector<double> v) {
+    double n = 0.0;
+    for (double x : v)
+        n += x * x;
+    n = std::sqrt(n);
+    for (double& x : v)
+        x = n > 0.0 ? x / n : 0.0;
+    return v;
+}
+
+SoundPrint print(const std::vector<float>& s) {
+    SoundPrint p;
+    // Octave bands from 60 Hz up, each the difference of two one-pole low-passes.
+    for (double low = 60.0; low < 0.45 * rate; low *= 2.0) {
+        const double high = std::min(low * 2.0, 0.45 * rate);
+        const double a = 1.0 - std::exp(-2.0 * M_PI * low / rate),
+                     b = 1.0 - std::exp(-2.0 * M_PI * high / rate);
+        double ya = 0.0, yb = 0.0, energy = 0.0;
+        for (float x : s) {
+            ya += a * (x - ya);
+            yb += b * (x - yb);
+            energy += (yb - ya) * (yb - ya);
+        }
+        p.bands.push_back(std::sqrt(energy));
+    }
+    const std::size_t windows = 24, width = std::max<std::size_t>(1, s.size() / windows);
+    for (std::size_t w = 0; w < windows; ++w)
+        p.envelope.push_back(stats(s, w * width, (w + 1) * width).rms);
+    p.bands = unit(p.bands);
+    p.envelope = unit(p.envelope);
+    return p;
+}
+
+// 0 for sounds alike in colour and shape, up to 2 for sounds with nothing in common.
+double apart(const SoundPrint& a, const SoundPrint& b) {
+    double spectral = 0.0, shape = 0.0;
+    for (std::size_t i = 0; i < a.bands.size(); ++i)
+        spectral += a.bands[i] * b.bands[i];
+    for (std::size_t i = 0; i < a.envelope.size(); ++i)
+        shape += a.envelope[i] * b.envelope[i];
+    return (1.0 - spectral) + (1.0 - shape);
+}
+
+TEST(ClipSynthTest, EachAnimalsCryAndEachGroundsStepHasItsOwnColourAndShape) {
+    // Each family's sounds must lie further apart than one sound made twice under two names (which
+    // changes only its noise), by a clear margin.
+    struct Family {
+        const char* what;
+        std::vector<const char*> sounds;
+        std::pair<const char*, const char*> sameSound;
+        float length;
+    };
+    const Family families[] = {
+        {"cries",
+         {"Whitetail deer", "Grey wolf", "Wild boar", "Brown bear", "Eagle", "Shiras moose"},
+         {"Grey wolf", "Timber wolf"},
+         1.5f},
+        {"steps", {"Step grass1", "Step snow1", "Step sand1"}, {"Step snow1", "step on snow1"}, 0.3f},
+    };
+    ClipSynth synth(rate);
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.what);
+        const double alike = apart(print(synth.synthesize(f.sameSound.first, f.length)),
+                                   print(synth.synthesize(f.sameSound.second, f.length)));
+        std::vector<SoundPrint> prints;
+        for (const char* name : f.sounds)
+            prints.push_back(print(synth.synthesize(name, f.length)));
+        for (std::size_t i = 0; i < prints.size(); ++i)
+            for (std::size_t j = i + 1; j < prints.size(); ++j) {
+                const double d = apart(prints[i], prints[j]);
+                EXPECT_GT(d, std::max(0.08, 4.0 * alike)) << f.sounds[i] << " / " << f.sounds[j];
+            }
+    }
 }
 
 TEST(ClipSynthTest, AHeavierCalibreShotSitsLowerAndAnAssaultRifleIsShorter) {

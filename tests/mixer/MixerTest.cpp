@@ -230,29 +230,32 @@ TEST_F(MixerTest, APausedSourceIsSilentAndGoesOnFromItsPlace) {
     EXPECT_NEAR(left()[0], 0.15f, 1e-3f);
 }
 
-TEST_F(MixerTest, SourcesSumAndTheSumNeverLeavesTheRange) {
-    // Quiet sources add exactly; loud ones are bent below 1 but stay louder than one of them.
-    for (float volume : {0.6f, 1.0f}) {
-        SCOPED_TRACE(volume);
+TEST_F(MixerTest, SourcesSumAndALoudSumIsTurnedDownBelowFullScale) {
+    // Quiet sources add exactly; loud ones are turned down under the limiter's ceiling and stay louder than
+    // one of them.
+    struct Case {
+        float volume, expected;
+    };
+    for (const Case c : {Case{0.4f, 0.6f}, Case{1.0f, Limiter::curve(1.5f)}}) {
+        SCOPED_TRACE(c.volume);
         recorder->out.clear();
         AudioSource& a = source("level", 0.2f, "a");
         AudioSource& b = source("level", 0.2f, "b");
-        AudioSource& c = source("level", 0.2f, "c");
-        for (AudioSource* s : {&a, &b, &c}) {
-            s->volume = volume;
+        AudioSource& c3 = source("level", 0.2f, "c");
+        for (AudioSource* s : {&a, &b, &c3}) {
+            s->volume = c.volume;
             s->play();
         }
         run(0.05f);
         const std::vector<float> l = left();
-        if (volume < 1.0f) {
-            EXPECT_NEAR(l[100], Mixer::limit(3 * 0.5f * volume), 1e-5f);
-        }
-        EXPECT_LE(peak(recorder->out), 1.0f);
-        EXPECT_GT(l[100], 0.5f * volume);
-        for (AudioSource* s : {&a, &b, &c})
+        EXPECT_NEAR(l[100], c.expected, 1e-5f);
+        EXPECT_LT(peak(recorder->out), Limiter::ceiling);
+        EXPECT_GT(l[100], 0.5f * c.volume);
+        for (AudioSource* s : {&a, &b, &c3})
             engine.destroy(s->object());
-        run(frameTime);
+        run(1.0f); // the limiter recovers in the silence
     }
+    EXPECT_NEAR(mixer.limiter().gain(), 1.0f, 1e-4f);
     recorder->out.clear();
     AudioSource& a = source("level", 0.2f, "a");
     AudioSource& b = source("ramp", 0.1f, "b");
@@ -261,21 +264,6 @@ TEST_F(MixerTest, SourcesSumAndTheSumNeverLeavesTheRange) {
     b.play();
     run(0.05f);
     EXPECT_NEAR(left()[200], 0.5f + 0.4f * 0.5f * 200.0f / 800.0f, 1e-5f) << "two quiet sources add";
-}
-
-TEST_F(MixerTest, TheLimiterPassesQuietSoundAndBendsLoudSoundSmoothlyBelowOne) {
-    EXPECT_FLOAT_EQ(Mixer::limit(0.3f), 0.3f);
-    EXPECT_FLOAT_EQ(Mixer::limit(-Mixer::limiterKnee), -Mixer::limiterKnee);
-    EXPECT_EQ(Mixer::limit(std::nanf("")), 0.0f);
-    float last = 0.0f;
-    for (float x = 0.0f; x < 20.0f; x += 0.01f) {
-        const float y = Mixer::limit(x);
-        ASSERT_LE(y, 1.0f);
-        ASSERT_GE(y, last) << "never gets quieter as the sum grows";
-        ASSERT_LT(y - last, 0.011f) << "no jump at " << x;
-        EXPECT_FLOAT_EQ(Mixer::limit(-x), -y);
-        last = y;
-    }
 }
 
 TEST_F(MixerTest, BothChannelsCarryTheSound) {
@@ -360,10 +348,11 @@ TEST(MixerFrameTest, ASoundPlayedEarlyInAFrameIsHeardOnceFromItsStart) {
     for (std::size_t i = 0; i < recorder.out.size(); i += 2)
         l.push_back(recorder.out[i]);
     const auto expected = static_cast<std::size_t>(0.2f * rate);
-    // Both start one frame later, together, and each sounds for its length: 0.5 + 0.5 while both play.
+    // Both start one frame later, together, and each sounds for its length: 0.5 + 0.5 while both play,
+    // bent down by the limiter.
     const auto start = static_cast<std::size_t>(4 * frameTime * rate);
     for (std::size_t i = 0; i < l.size(); ++i)
-        ASSERT_NEAR(l[i], i >= start && i < start + expected ? Mixer::limit(1.0f) : 0.0f, 1e-3f) << i;
+        ASSERT_NEAR(l[i], i >= start && i < start + expected ? Limiter::curve(1.0f) : 0.0f, 1e-3f) << i;
     EXPECT_FALSE(a.isPlaying());
     EXPECT_FALSE(b.isPlaying());
 }

@@ -2,6 +2,7 @@
 // follow camera's field of view, the kill by look-ahead or by trigger, and the miss that hands control
 // back at once.
 #include "platform/physics/Collider.h"
+#include "platform/ui/Canvas.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/WeaponWorld.h"
 #include "player/playercontroller.h"
@@ -18,6 +19,7 @@ protected:
     Camera* follow = nullptr;
     CameraControllesAssaults* look = nullptr;
     SceneObject* hands = nullptr;
+    Canvas* hudCanvas = nullptr;
 
     void SetUp() override {
         w.world.build([&] {
@@ -35,8 +37,9 @@ protected:
             SceneObject& model = w.engine.createObject("BulletModel", bulletObject);
             model.add<Renderer>();
             bullet->Bullettransform = &model;
-            SceneObject& cam = w.engine.createObject("FollowCamera", rig);
-            cam.transform().setLocalPosition({0.3f, 0.2f, 0.0f});
+            // As the game places it: riding with the bullet, behind and beside it.
+            SceneObject& cam = w.engine.createObject("FollowCamera", bulletObject);
+            cam.transform().setLocalPosition({0.18f, 0.1f, -0.8f});
             follow = &cam.add<Camera>();
             bullet->Followcamera = follow;
             hands = &w.engine.createObject("RigHands", rig);
@@ -45,6 +48,7 @@ protected:
             playercontroller& player = *w.world.body;
             player.Finalset = rig;
             player.mycamera = w.world.camera;
+            hudCanvas = &w.world.hudObject->add<Canvas>();
         });
         w.frames(2);
     }
@@ -142,6 +146,7 @@ TEST_F(FinalShot, AMissHandsControlBackInTheSameStepAndBodyShotsThenDealNoDamage
     EXPECT_TRUE(look->enabled());
     EXPECT_FALSE(look->Ignorenow);
     EXPECT_EQ(w.world.hud->Allcontrols->transform().localScale(), Vec3(1.0f));
+    EXPECT_TRUE(hudCanvas->enabled()) << "the HUD is back";
     EXPECT_TRUE(w.firePoint->missFinalBulletToAnimal);
     EXPECT_FALSE(w.firePoint->firstTimeBulletFire);
     EXPECT_FALSE(w.level->canAlertAnimal);
@@ -187,6 +192,50 @@ TEST_F(FinalShot, TheLookAheadKillsTheAnimalItMeets) {
     w.step(4.0f);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(bullet->t);
+}
+
+TEST_F(FinalShot, TheFollowCameraFliesInWithTheBulletAndSeesTheHitWithTheHudHidden) {
+    ZoneTarget t = w.zoneTarget("HitBox", 40.0f);
+    t.animal->damageValue = 500.0f;
+    w.frames(2);
+    Finalbullet::Finalcharacterpos = t.root->transform().position();
+    const Vec3 eye = w.world.camera->transform().position();
+    shoot();
+    w.frames(1);
+    EXPECT_FALSE(hudCanvas->enabled()) << "hidden from the first frame of the sequence";
+
+    bool hudHidden = true;
+    float farthestFromBullet = 0.0f;
+    while (!bullet->Lookcharacternow && Time::time() < 60.0) {
+        w.frames(1);
+        hudHidden = hudHidden && !hudCanvas->enabled();
+        if (!bullet->Lookcharacternow)
+            farthestFromBullet =
+                std::max(farthestFromBullet, math::distance(follow->transform().position(),
+                                                            bulletObject->transform().position()));
+    }
+    ASSERT_TRUE(bullet->Lookcharacternow);
+    ASSERT_TRUE(t.animal->isDead);
+    EXPECT_TRUE(hudHidden);
+    EXPECT_LT(farthestFromBullet, 1.0f) << "the camera rides with the bullet";
+
+    // At the hit it has flown most of the way in and has the struck animal before it.
+    const Vec3 hitPoint = bullet->hit.point;
+    const Vec3 cam = follow->transform().position();
+    EXPECT_GT(math::distance(eye, cam), 25.0f);
+    EXPECT_LT(math::distance(cam, hitPoint), 8.0f);
+    w.frames(1);
+    const Vec3 onScreen = follow->worldToViewportPoint(t.zone->transform().position());
+    EXPECT_GT(onScreen.z, 0.0f);
+    EXPECT_NEAR(onScreen.x, 0.5f, 0.15f);
+    EXPECT_NEAR(onScreen.y, 0.5f, 0.15f);
+    EXPECT_FALSE(hudCanvas->enabled()) << "still hidden while the camera shows the kill";
+
+    // An outcome page opening over it brings the HUD back.
+    w.world.hud->isLevelFail = true;
+    w.frames(1);
+    EXPECT_TRUE(hudCanvas->enabled());
+    w.world.hud->isLevelFail = false;
 }
 
 TEST_F(FinalShot, TheTriggerKillsAnAnimalBodyTheLookAheadHasNotMet) {

@@ -511,6 +511,8 @@ void GlRenderer::State::drawCamera(const Camera& c, unsigned framebuffer, int ta
     if (vw <= 0 || vh <= 0) return;
 
     const Camera* below = overlaidCamera(c);
+    // A camera under another draws over it (the weapon over the look camera): with that one off, nothing.
+    if (!below && c.object().parent() && c.object().parent()->get<Camera>()) return;
     bool hasOverlay = false;
     for (const Camera* other : cameras)
         if (other != &c && overlaidCamera(*other) == &c) hasOverlay = true;

@@ -24,16 +24,7 @@ float sampleAt(const std::vector<float>& data, double pos, bool loop) {
 
 } // namespace
 
-Mixer::Mixer(int sampleRate) : clips_(sampleRate) {}
-
-float Mixer::limit(float x) {
-    if (std::isnan(x)) return 0.0f;
-    const float a = std::abs(x);
-    if (a <= limiterKnee) return x;
-    const float room = 1.0f - limiterKnee;
-    const float bent = limiterKnee + room * std::tanh((a - limiterKnee) / room);
-    return std::copysign(std::min(bent, 1.0f), x);
-}
+Mixer::Mixer(int sampleRate) : clips_(sampleRate), limiter_(clips_.sampleRate()) {}
 
 void Mixer::addVoice(const AudioSource::Voice& v, float pitch, float* out, int frames) {
     if (!(v.volume > 0.0f) || !(v.length > 0.0f)) return;
@@ -58,9 +49,8 @@ void Mixer::clear(float* out, int frames) const {
     std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
 }
 
-void Mixer::finish(float* out, int frames) const {
-    for (int i = 0; i < 2 * frames; ++i)
-        out[i] = limit(out[i]);
+void Mixer::finish(float* out, int frames) {
+    limiter_.process(out, frames);
 }
 
 namespace {
