@@ -371,7 +371,9 @@ TEST_F(ScenarioEndToEnd, LaunchesOnThreeDatesClaimTheFirstThreeDays) {
         SCOPED_TRACE(l.date);
         const std::string day = std::to_string(l.day);
         std::string text = l.day == 1 ? "wait 1\ntap AcceptButton\n" : "";
-        text += "wait 2\nexpect scene == MainMenu\n"
+        text += l.day == 1 ? "wait 2\nexpect scene == MainMenu\ntap DontAskButton\n"
+                           : "wait 2\nexpect scene == MainMenu\n";
+        text += ""
                 "expect text " +
                 list + "Day" + day + "/ClaimButton/ClaimText == CLAIM\n";
         if (l.day > 1)

@@ -24,6 +24,10 @@ TEST(CrossPromotionScenario, TheMenusIconsOpenTheServedLinksAndTheInHousePanelOp
     const int code =
         runner.run(ScenarioScript::parse("wait 2\n"
                                          "expect scene == MainMenu\n"
+                                         "tap DontAskButton\n" // the first visit's notification question
+                                         "tap MenuCanvas/DailyRewardPopup/DailyRewardPanel/DayList/Day1/"
+                                         "ClaimButton\n"
+                                         "tap ContinueButton\n"
                                          "expect active MenuCanvas/MenuPage/MoreGamesIcons == true\n"
                                          "tap MoreGamesIcon1\n"
                                          "expect log ~ \"BtnClickEvent_MoreGamesIcon1_MainMenu\"\n"
