@@ -43,7 +43,7 @@ using Handler = void (UIcontrol::*)();
 constexpr auto anchored = &UiPlace::anchored;
 const UiPlace fullScreen = UiPlace::fill();
 // The health bar, in the top-left column under the coins and the level number.
-const UiPlace healthPlace = UiPlace::anchored({0.0f, 1.0f}, {200.0f, -228.0f}, {290.0f, 16.0f});
+const UiPlace healthPlace = UiPlace::anchored({0.0f, 1.0f}, {180.0f, -228.0f}, {250.0f, 16.0f});
 // The targets panel: the kills of the total over the level's task, which wraps onto up to three lines.
 constexpr Vec2 targetPanelSize{640.0f, 124.0f};
 constexpr Vec2 ingameDescriptionSize{620.0f, 70.0f};

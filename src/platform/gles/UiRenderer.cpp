@@ -262,7 +262,7 @@ void main() {
         float postStart = radius * 0.55;
         float posts = min(q.x >= postStart ? q.y : far, -p.y >= postStart ? q.x : far);
         float inLens = 1.0 - outside;
-        float halo = max(cover(lines - 2.2), cover(posts - 5.5)) * inLens * 0.55;
+        float halo = max(cover(lines - 3.0), cover(posts - 6.0)) * inLens * 0.6;
         float core = max(cover(lines - 0.8), cover(posts - 4.0)) * inLens;
         float rim = cover(abs(r - radius) - max(2.0, radius * 0.012));
         rgb = vec3(0.0);
