@@ -24,7 +24,9 @@
 #include "platform/ui/Text.h"
 #include "player/ScopeZoom.h"
 #include "player/ZoomScript.h"
+#include "scenes/HideWhileBlank.h"
 #include "scenes/PlayControlsBuilder.h"
+#include "scenes/ShowWhileActive.h"
 #include "scenes/UiLayout.h"
 
 #include <array>
@@ -209,9 +211,15 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
                 {Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), Vec2(0.5f, 0.0f), ingameDescriptionSize, {0.0f, 6.0f}},
                 "", ingameDescriptionFont);
     SceneObject& timer =
-        l.panel("TimerPanel", canvas, anchored({0.0f, 1.0f}, {120.0f, -45.0f}, {180.0f, 70.0f}), true);
+        l.element("TimerPanel", canvas, anchored({0.0f, 1.0f}, {120.0f, -45.0f}, {180.0f, 70.0f}));
     ui.timerObj = &timer;
-    ui.timeerText = &l.text("TimerText", timer, fullScreen, "", 34);
+    // The box shows once the countdown writes its time: a level that keeps the panel but counts nothing
+    // shows no empty box.
+    SceneObject& timerBox = l.panel("TimerBox", timer, fullScreen, false);
+    ui.timeerText = &l.text("TimerText", timerBox, fullScreen, "", 34);
+    auto& blank = timer.add<HideWhileBlank>();
+    blank.text = ui.timeerText;
+    blank.box = &timerBox;
     SceneObject& coins =
         l.panel("CoinsPanel", canvas, anchored({0.0f, 1.0f}, {120.0f, -125.0f}, {180.0f, 60.0f}), true);
     l.image("CoinIcon", coins, anchored({0.0f, 0.5f}, {32.0f, 0.0f}, Vec2(38.0f)), "IconCoin");
@@ -268,6 +276,14 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
                  anchored({0.0f, 0.5f}, infraredAt - Vec2(0.0f, 85.0f), Vec2(56.0f)), "HintArrowUp")
              .object();
     ui.infraredArrow->setActive(false);
+    // The hint's backing, drawn under it and shown with it, so it reads on snow.
+    SceneObject& hintBacking = l.panel("InfraredHelpBacking", canvas,
+                                       {Vec2(0.0f, 0.5f),
+                                        Vec2(0.0f, 0.5f),
+                                        Vec2(0.0f, 0.5f),
+                                        {356.0f, 68.0f},
+                                        infraredAt + Vec2(122.0f, 0.0f)},
+                                       false);
     ui.infraredHelpTxt = &l.text("InfraredHelpText", canvas,
                                  {Vec2(0.0f, 0.5f),
                                   Vec2(0.0f, 0.5f),
@@ -276,6 +292,7 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
                                   infraredAt + Vec2(130.0f, 0.0f)},
                                  "Tap the infrared button to see the animals.", 22);
     ui.infraredHelpTxt->alignment = Text::Alignment::middleLeft;
+    ui.infraredHelpTxt->object().add<ShowWhileActive>().shown = &hintBacking;
     ui.infraredHelpTxt->object().setActive(false);
 
     // Messages: the sliding help panel, the wave instruction and the first-level help.
@@ -498,6 +515,7 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
         if (o) view.hideInScope(*o);
     for (const auto& t : {ui.levelNumberText, ui.infraredHelpTxt})
         if (t) view.hideInScope(t->object());
+    view.hideInScope(hintBacking);
     view.showInScope(zoom);
     for (SceneObject* o :
          {ui.animalDetailsObj.get(), ui.Headshotobj.get(), &banner, &help, &ammo, controls.fire,

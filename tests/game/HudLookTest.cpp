@@ -240,6 +240,22 @@ TEST(ScopeHud, TheOutcomePageHidesTheHudBehindItsPanel) {
             << g->object().name << " shows with the outcome page";
 }
 
+TEST(TimerBox, ShowsOnlyOnceTheCountdownHasATime) {
+    struct Case {
+        int level;
+        bool counts;
+    };
+    for (const Case c : {Case{2, false}, Case{1, false}, Case{4, true}}) {
+        SCOPED_TRACE(c.level);
+        ShippedLevel level(c.level);
+        ASSERT_EQ(shippedCatalog().level(c.level)->isTimeBasedLevel, c.counts);
+        level.start();
+        level.step(1.5f);
+        EXPECT_EQ(level.element("TimerBox").activeInHierarchy(), c.counts);
+        EXPECT_EQ(level.element("TimerText").get<Text>()->text.empty(), !c.counts);
+    }
+}
+
 // ---- the fail page's reason ----
 
 WorldOptions gameHud() {
@@ -345,6 +361,15 @@ TEST(RescuePage, ShowsThePredatorsShotInPlaceOfTheKills) {
     EXPECT_TRUE(level.element("PredatorsRow").activeInHierarchy());
     EXPECT_FALSE(level.element("KillsRow").activeInHierarchy());
     EXPECT_EQ(level.element("PredatorsText").get<Text>()->text, std::to_string(shot));
+}
+
+TEST(RescuePage, TheVictimsPanelLeavesThePlayersHealthInSight) {
+    ShippedLevel level(6);
+    level.start();
+    ASSERT_TRUE(level.element("VictimPanel").activeInHierarchy());
+    ASSERT_TRUE(level.element("HealthTrack").activeInHierarchy());
+    EXPECT_FALSE(boxOf(level.element("VictimPanel")).overlaps(boxOf(level.element("HealthTrack"))));
+    EXPECT_FALSE(boxOf(level.element("VictimPanel")).overlaps(boxOf(level.element("AlertArea"))));
 }
 
 // ---- the scope's magnification ----
