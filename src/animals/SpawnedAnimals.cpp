@@ -12,8 +12,18 @@ void SpawnedAnimals::add(AnimalController* animal) {
 }
 
 int SpawnedAnimals::living() {
-    std::erase_if(animals_, [](const Ref<AnimalController>& a) { return !a || a->isDead; });
+    std::erase_if(animals_, [this](const Ref<AnimalController>& a) {
+        if (a && a->isDead) ++forgottenDead_;
+        return !a || a->isDead;
+    });
     return static_cast<int>(animals_.size());
+}
+
+int SpawnedAnimals::shot() const {
+    int dead = forgottenDead_;
+    for (const auto& a : animals_)
+        if (a && a->isDead) ++dead;
+    return dead;
 }
 
 void SpawnedAnimals::references(RefList& refs) {

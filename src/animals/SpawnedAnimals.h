@@ -21,11 +21,14 @@ public:
     void add(AnimalController* animal);
     // How many are alive; forgets the dead and the destroyed.
     int living();
+    // How many have been killed so far, the forgotten dead included.
+    int shot() const;
     // For the owner's references(): the animals belong to the original's run, a copy starts with none.
     void references(RefList& refs);
 
 private:
     std::vector<Ref<AnimalController>> animals_;
+    int forgottenDead_ = 0;
 };
 
 } // namespace zeph

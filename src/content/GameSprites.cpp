@@ -15,7 +15,8 @@ namespace {
 constexpr int pauseSign = 1;    // button
 constexpr int touchControl = 1; // circle
 constexpr int mapMarker = 2;    // circle
-constexpr int pointsRight = 0, pointsLeft = 1;
+constexpr int pointsRight = 0, pointsLeft = 1, pointsUp = 2;
+constexpr int rimOnly = 1; // frame
 
 } // namespace
 
@@ -29,13 +30,35 @@ void GameSprites::registerAll(SpriteRegistry& registry) {
                                "RechargeButton", "HelpClose", "WaveHelpOk", "PlayButton"})
         registry.add(button, S::button);
     registry.add("PauseButton", S::button, pauseSign);
-    for (const char* control :
-         {"Shootbtn", "Zoombtn", "Jumpbtn", "Crouchbtn", "JoystickBackground", "JoystickKnob"})
+    for (const char* control : {"Shootbtn", "Zoombtn", "Jumpbtn", "Crouchbtn", "SideStepControl",
+                                "PauseControl", "InfraredControl", "JoystickBackground", "JoystickKnob"})
         registry.add(control, S::circle, touchControl);
     registry.add("MapIconAnimal", S::circle, mapMarker);
     registry.add("LeftArrow", S::arrow, pointsLeft);
     registry.add("RightArrow", S::arrow, pointsRight);
-    registry.add("HintArrow", S::arrow, pointsRight);
+    // The hints point at the infrared control: from its right, and from under it.
+    registry.add("HintArrow", S::arrow, pointsLeft);
+    registry.add("HintArrowUp", S::arrow, pointsUp);
+
+    // The pictograms the controls and panels carry.
+    using Y = SpriteRegistry::Symbol;
+    registry.add("IconFire", Y::bullet);
+    registry.add("IconScope", Y::sight);
+    registry.add("IconJump", Y::jumpUp);
+    registry.add("IconCrouch", Y::crouchDown);
+    registry.add("IconInfrared", Y::eye);
+    registry.add("IconPause", Y::pause);
+    registry.add("IconCoin", Y::coin);
+    registry.add("IconHeart", Y::heart);
+    registry.add("IconLeft", Y::chevronLeft);
+    registry.add("IconRight", Y::chevronRight);
+    registry.add("IconHome", Y::home);
+    registry.add("IconResume", Y::play);
+    registry.add("MapPlayer", Y::pointer);
+    // The backing of the scope's range, the framed pages and the minimap's border.
+    registry.add("ScopeRange", S::panel);
+    registry.add("PageFrame", S::frame);
+    registry.add("MiniMapFrame", S::frame, rimOnly);
 
     registry.add("Crosshair", S::crosshair);
     registry.add("ScopeOverlay", S::scope);

@@ -6,6 +6,7 @@
 #include "level/LevelsController.h"
 #include "level/StartCamera.h"
 #include "level/Tutorial.h"
+#include "level/VictimBehaviour.h"
 #include "level/WaveDisplayPatch.h"
 #include "menu/AudioClipManager.h"
 #include "menu/BGSoundManager.h"
@@ -104,6 +105,7 @@ void UIcontrol::references(RefList& refs) {
                waveHelpObj, helpObj, helpTextObj, Chopperalertmessageobj, miniMapObj, levelDescriptionObj,
                watchVideoFillerBtn, infraredButton, infraredBtn, infraredArrow, arrowObj, animalDetailsObj,
                Headshotobj, alertImgParent, alertImg, legsDustParticle, runningParticle);
+    refs.remap(failReasonTxt, killsRow, predatorsRow, predatorsTxt);
     refs.remap(Targettext, ingameDescriptionText, timeerText, waveHelpTxt, helpText, helpText2,
                levelDescriptionTxt, levelNumberText, totalCoinsTxt, totalScoreTxt, infraredHelpTxt,
                animalNameTxt, animalDistanceTxt, headingText, Nextbuttontext, Totalkills, Totalreward);
@@ -360,6 +362,7 @@ void UIcontrol::ShowLevelComplete() {
 void UIcontrol::ShowLevelFail() {
     if (outcomeAlreadyRequested("ShowLevelFail")) return;
     outcomeRequested_ = "fail";
+    failReason_ = failReason();
     if (AdManager::instance)
         AdManager::instance->RunActions(AdManager::myPage::levelFail, LevelSelection::levelNumber);
     if (LevelTracker::Instance) LevelTracker::Instance->OnLevelFailed(LevelSelection::levelNumber);
@@ -383,6 +386,7 @@ void UIcontrol::LevelCompleteData() {
     write(headingText, "Level Complete");
     write(Nextbuttontext, "NEXT");
     write(Totalkills, std::to_string(Noofenemieskilled));
+    showOutcomeRows({});
     const int reward = rewardFor(playedLevelIndex());
     write(Totalreward, std::to_string(reward));
     UpdateCoinsText();
@@ -414,10 +418,42 @@ void UIcontrol::LevelFailData() {
     show(Levelcompleteset, true);
     write(Nextbuttontext, "RETRY");
     write(Totalkills, std::to_string(Noofenemieskilled));
+    showOutcomeRows(failReason_.empty() ? failReason() : failReason_);
     write(Totalreward, "0");
     Playothersoundsource(3);
     if (Ambiencesource) Ambiencesource->stop();
     UpdateCoinsText();
+}
+
+std::string UIcontrol::failReason() {
+    const playercontroller* body = playercontroller::Obj;
+    if (body && body->IsDead) return "The hunter died";
+    if (const VictimBehaviour* victim = VictimBehaviour::_instance; victim && victim->isDead)
+        return "The victim died";
+    if (body && body->isAnimalEscaped) return "An animal escaped";
+    if (const LevelsController* level = LevelsController::_instance;
+        level && level->isTimeBasedLevel && level->timeToComplete <= 0)
+        return "Time is up";
+    return {};
+}
+
+int UIcontrol::predatorsShot() {
+    int shot = 0;
+    for (AiAttack* spawner : Engine::get().findAll<AiAttack>())
+        shot += spawner->spawned.shot();
+    return shot;
+}
+
+// The page's extra lines: the reason of a fail, and a rescue level's predators in place of its kills (it
+// counts none).
+void UIcontrol::showOutcomeRows(const std::string& reason) {
+    write(failReasonTxt, reason);
+    showElement(failReasonTxt, !reason.empty());
+    const LevelsController* level = LevelsController::_instance;
+    const bool rescue = level && level->isSaveVictimLevel;
+    show(killsRow, !rescue);
+    show(predatorsRow, rescue);
+    if (rescue) write(predatorsTxt, std::to_string(predatorsShot()));
 }
 
 int UIcontrol::playedLevelIndex() {

@@ -97,6 +97,10 @@ public:
     Ref<Text> Nextbuttontext; // "NEXT" or "RETRY"
     Ref<Text> Totalkills;
     Ref<Text> Totalreward;
+    Ref<Text> failReasonTxt;       // why the level failed; empty on the complete page
+    Ref<SceneObject> killsRow;     // the page's kills line ...
+    Ref<SceneObject> predatorsRow; // ... and, instead of it in a rescue level, the predators shot
+    Ref<Text> predatorsTxt;
     std::vector<int> LevelRewardvalues; // coins per level, by level index (level number - 1)
 
     // Sound.
@@ -184,6 +188,12 @@ public:
     void MoreGamesClick();
     void ShareClick();
 
+    // Why a level fails, as the fail page says it: the hunter's death, then the victim's, then an escaped
+    // target, then the clock; empty when none of them holds.
+    static std::string failReason();
+    // Predators the scene's spawners sent that have been shot.
+    static int predatorsShot();
+
     // Zero-based index of the level being played: the body holds it zero-based when the level came from
     // the menu, one-based when the scene was started on its own.
     static int playedLevelIndex();
@@ -202,7 +212,10 @@ private:
     Routine helpMessage(float disableAfter);
     Routine helpMessage2(float disableAfter);
 
+    void showOutcomeRows(const std::string& reason);
+
     std::string outcomeRequested_; // "complete" or "fail" once the first outcome was requested
+    std::string failReason_;       // taken when the fail was requested
 };
 
 } // namespace zeph

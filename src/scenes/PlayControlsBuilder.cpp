@@ -16,11 +16,14 @@ namespace {
 
 using Handler = void (UIcontrol::*)();
 
-// A square control of `size` canvas units whose centre is `centre` from the anchor corner.
+// A round control of `size` canvas units whose centre is `centre` from the anchor corner, showing the
+// pictogram `icon` ("<name>Icon", taking no taps) over its see-through disc (the sprite of its name unless
+// `disc` names another).
 SceneObject& control(UiLayout& layout, const std::string& name, SceneObject& parent, Vec2 anchor, Vec2 centre,
-                     float size) {
+                     float size, const std::string& icon, const std::string& disc = {}) {
     SceneObject& o = layout.element(name, parent, UiPlace::anchored(anchor, centre, Vec2(size)));
-    o.add<Image>(name).color = {1.0f, 1.0f, 1.0f, 0.6f};
+    o.add<Image>(disc.empty() ? name : disc).color = {1.0f, 1.0f, 1.0f, 0.6f};
+    layout.image(name + "Icon", o, UiPlace::anchored(Vec2(0.5f), Vec2(0.0f), Vec2(size * 0.5f)), icon);
     return o;
 }
 
@@ -50,13 +53,13 @@ PlayControls addPlayControls(Engine& engine, UIcontrol& hud, SceneObject& canvas
 
     UiLayout layout(engine);
     const Vec2 bottomRight(1.0f, 0.0f), bottomLeft(0.0f, 0.0f);
-    c.fire = &control(layout, "Shootbtn", *c.panel, bottomRight, {-145.0f, 145.0f}, 170.0f);
+    c.fire = &control(layout, "Shootbtn", *c.panel, bottomRight, {-145.0f, 145.0f}, 170.0f, "IconFire");
     pressAndRelease(*c.fire, hud, &UIcontrol::Shootnow, &UIcontrol::Stopshootnow);
-    c.scope = &control(layout, "Zoombtn", *c.panel, bottomRight, {-145.0f, 330.0f}, 120.0f);
+    c.scope = &control(layout, "Zoombtn", *c.panel, bottomRight, {-145.0f, 330.0f}, 120.0f, "IconScope");
     click(*c.scope, hud, &UIcontrol::CheckZoomstatus);
-    c.jump = &control(layout, "Jumpbtn", *c.panel, bottomRight, {-315.0f, 105.0f}, 110.0f);
+    c.jump = &control(layout, "Jumpbtn", *c.panel, bottomRight, {-315.0f, 105.0f}, 110.0f, "IconJump");
     pressAndRelease(*c.jump, hud, &UIcontrol::CheckJumpfunc, &UIcontrol::DisableJumpe);
-    c.crouch = &control(layout, "Crouchbtn", *c.panel, bottomRight, {-315.0f, 235.0f}, 110.0f);
+    c.crouch = &control(layout, "Crouchbtn", *c.panel, bottomRight, {-315.0f, 235.0f}, 110.0f, "IconCrouch");
     click(*c.crouch, hud, &UIcontrol::CheckCrouchStatus);
 
     // The arrows replace the stick in levels that side-step; the HUD shows one or the other.
@@ -64,9 +67,11 @@ PlayControls addPlayControls(Engine& engine, UIcontrol& hud, SceneObject& canvas
     c.arrows = hud.arrowsObj.get();
     c.arrows->setParent(c.panel, false);
     UiLayout::place(*c.arrows, UiPlace::fill());
-    SceneObject& left = control(layout, "LeftArrow", *c.arrows, bottomLeft, {125.0f, 125.0f}, 130.0f);
+    SceneObject& left = control(layout, "LeftArrow", *c.arrows, bottomLeft, {125.0f, 125.0f}, 130.0f,
+                                "IconLeft", "SideStepControl");
     pressAndRelease(left, hud, &UIcontrol::MoveLeftDown, &UIcontrol::MoveLeftUp);
-    SceneObject& right = control(layout, "RightArrow", *c.arrows, bottomLeft, {295.0f, 125.0f}, 130.0f);
+    SceneObject& right = control(layout, "RightArrow", *c.arrows, bottomLeft, {295.0f, 125.0f}, 130.0f,
+                                 "IconRight", "SideStepControl");
     pressAndRelease(right, hud, &UIcontrol::MoveRightDown, &UIcontrol::MoveRightUp);
 
     hud.Othersoundsource = &hud.object().add<AudioSource>();

@@ -18,6 +18,7 @@
 #include "player/CameraControllesAssaults.h"
 #include "player/Finalbullet.h"
 #include "player/GenericShooter_Assault.h"
+#include "player/ScopeZoom.h"
 #include "player/Virtualjoystick.h"
 #include "player/genericShooter.h"
 #include "player/playercontroller.h"
@@ -252,6 +253,9 @@ std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, 
             gun->twohanded = slot % 2 == 0;
         }
         fillGun(engine, *gun, player, weaponRoot, firePoint, cases, weaponCamera);
+        // The scope magnifies by the gun's zoom figure.
+        if (std::size_t(slot) < catalog.guns.size() && catalog.guns[std::size_t(slot)].zoom > 1.0f)
+            gun->aimFOV = ScopeZoom::fieldOfViewFor(gun->normalFOV, catalog.guns[std::size_t(slot)].zoom);
         o.setActive(false);
         list.push_back(&o);
     }

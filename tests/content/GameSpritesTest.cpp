@@ -36,7 +36,14 @@ TEST(GameSpritesTest, TheHudSpritesDrawTheirShapes) {
         {"Bloodlevel2", S::blood, 2},
         {"Bloodlevel3", S::blood, 3},
         {"InfraredRing", S::ring, 0},
-        {"HintArrow", S::arrow, 0},
+        {"HintArrow", S::arrow, 1}, // points back at the infrared control on its left
+        {"HintArrowUp", S::arrow, 2},
+        {"SideStepControl", S::circle, 1},
+        {"PauseControl", S::circle, 1},
+        {"InfraredControl", S::circle, 1},
+        {"PageFrame", S::frame, 0},
+        {"MiniMapFrame", S::frame, 1}, // the rim alone, over the map's picture
+        {"ScopeRange", S::panel, 0},
         {"RightArrow", S::arrow, 0},
         {"LeftArrow", S::arrow, 1},
         {"Shootbtn", S::circle, 1},
@@ -52,6 +59,30 @@ TEST(GameSpritesTest, TheHudSpritesDrawTheirShapes) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->shape, c.shape);
         EXPECT_EQ(sprite->variant, c.variant);
+    }
+}
+
+TEST(GameSpritesTest, EveryControlAndPanelPictogramIsADistinctSymbol) {
+    SpriteRegistry registry;
+    GameSprites::registerAll(registry);
+    using Y = SpriteRegistry::Symbol;
+    struct Case {
+        const char* id;
+        Y symbol;
+    };
+    const Case cases[] = {
+        {"IconFire", Y::bullet},        {"IconScope", Y::sight},  {"IconJump", Y::jumpUp},
+        {"IconCrouch", Y::crouchDown},  {"IconInfrared", Y::eye}, {"IconPause", Y::pause},
+        {"IconCoin", Y::coin},          {"IconHeart", Y::heart},  {"IconLeft", Y::chevronLeft},
+        {"IconRight", Y::chevronRight}, {"IconHome", Y::home},    {"IconResume", Y::play},
+        {"MapPlayer", Y::pointer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const SpriteRegistry::Sprite* sprite = registry.find(c.id);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->shape, SpriteRegistry::Shape::symbol);
+        EXPECT_EQ(sprite->variant, static_cast<int>(c.symbol));
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(ScreenshotScene, PlayStartedShowsTheHudWhereTheLayoutPutsIt) {
     EXPECT_GT(panelDarkening(img), 0.85f);
     // The targets panel at the top middle, below the ad banner's room, is darker than the sky beside it, with
     // its light "0 / 7".
-    EXPECT_LT(brightness(img.mean(515, 114, 530, 124)), 0.6f * brightness(img.mean(470, 114, 485, 124)));
+    EXPECT_LT(brightness(img.mean(515, 114, 530, 124)), 0.6f * brightness(img.mean(250, 114, 265, 124)));
     // The fire button (bottom right, 170 px across) stands out from the world left of it.
     glm::vec3 fire = img.mean(1130, 570, 1140, 580);
     glm::vec3 world = img.mean(780, 540, 790, 550);
@@ -192,11 +192,12 @@ TEST_F(ScreenshotScene, TheScopeViewIsDarkAroundItsCircleWithTheCrosshairHidden)
     // Inside the circle the world shows, magnified.
     glm::vec3 view = img.mean(520, 240, 540, 260);
     EXPECT_GT(brightness(view), 0.15f) << show(view);
-    // The aimed animal is under the centre: brown fur among the blue sky and the green grass and trees (the
-    // reticle's lines are black, rocks grey).
+    // The aimed animal is about the centre: brown fur among the blue sky and the green grass and trees (the
+    // reticle's lines are black, rocks grey). The scope magnifies four times, so the frame the running animal
+    // moves on after the last aim carries it further across the picture.
     int fur = 0;
-    for (int y = 345; y <= 380; ++y)
-        for (int x = 615; x <= 665; ++x) {
+    for (int y = 330; y <= 400; ++y)
+        for (int x = 560; x <= 760; ++x) {
             glm::vec3 c = img.at(x, y);
             if (c.r > c.g + 0.03f && c.r > c.b + 0.08f && brightness(c) < 0.6f) ++fur;
         }

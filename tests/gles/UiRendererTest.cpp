@@ -279,6 +279,77 @@ TEST_F(UiRendererTest, TheScopeOverlayIsBlackAroundAClearLens) {
     EXPECT_LT(at(160 + 40, 90).r, 128);         // on the reticle
 }
 
+TEST_F(UiRendererTest, TheScopeCircleAndReticleStayWholeOnADarkNight) {
+    image(*hud, {160, 90}, {W, H}, white, "ScopeOverlay");
+    render(black); // the world behind the lens is as dark as the blackness around it
+    const int radius = static_cast<int>(0.96f * 0.5f * H);
+    // The lens's rim reads all round the circle.
+    for (int deg = 0; deg < 360; deg += 30) {
+        SCOPED_TRACE(deg);
+        const float a = glm::radians(static_cast<float>(deg));
+        const glm::ivec4 p = at(160 + static_cast<int>(std::round(radius * std::cos(a))),
+                                90 + static_cast<int>(std::round(radius * std::sin(a))));
+        EXPECT_GT(p.r + p.g + p.b, 3 * 40);
+    }
+    // Each arm of the reticle shows by its pale edge beside the dark line.
+    for (Vec2 beside :
+         {Vec2{160 + 40, 90 + 2}, Vec2{160 - 40, 90 + 2}, Vec2{160 + 2, 90 + 40}, Vec2{160 + 2, 90 - 40}}) {
+        SCOPED_TRACE(std::to_string(beside.x) + "," + std::to_string(beside.y));
+        EXPECT_GT(at(beside).g, 60);
+    }
+    expectColour(at(160, 90), black); // the aimed point itself stays clear
+}
+
+TEST_F(UiRendererTest, EachPictogramDrawsItsOwnShapeWithADarkOutline) {
+    using Y = SpriteRegistry::Symbol;
+    const Y symbols[] = {Y::bullet,  Y::sight, Y::jumpUp, Y::crouchDown,   Y::eye,
+                         Y::pause,   Y::coin,  Y::heart,  Y::chevronRight, Y::chevronLeft,
+                         Y::pointer, Y::home,  Y::play};
+    std::vector<std::vector<bool>> masks;
+    for (Y symbol : symbols) {
+        SCOPED_TRACE(static_cast<int>(symbol));
+        ui.sprites().add("Pictogram", symbol);
+        Image& icon = image(*hud, {90, 90}, {120, 120}, white, "Pictogram");
+        render(glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)); // mid grey: both the light body and the dark rim differ
+        int covered = 0, dark = 0;
+        std::vector<bool> mask;
+        for (int y = 30; y < 150; ++y)
+            for (int x = 30; x < 150; ++x) {
+                const glm::ivec4 p = at(x, y);
+                const bool grey = std::abs(p.r - 128) + std::abs(p.g - 128) + std::abs(p.b - 128) < 24;
+                dark += p.r + p.g + p.b < 3 * 80 ? 1 : 0;
+                covered += grey ? 0 : 1;
+                mask.push_back(!grey);
+            }
+        EXPECT_GT(covered, 800) << "a pictogram covers a fair part of its box";
+        EXPECT_GT(dark, 40) << "its outline";
+        for (const auto& other : masks) {
+            std::size_t same = 0;
+            for (std::size_t k = 0; k < mask.size(); ++k)
+                same += mask[k] == other[k] ? 1 : 0;
+            EXPECT_LT(same, mask.size() * 97 / 100) << "two pictograms draw alike";
+        }
+        masks.push_back(std::move(mask));
+        engine.destroy(icon.object());
+        frame();
+    }
+}
+
+TEST_F(UiRendererTest, AFrameIsAnOpaquePanelInALightRimAndItsRimAloneLeavesTheMiddleClear) {
+    ui.sprites().add("Frame", SpriteRegistry::Shape::frame);
+    ui.sprites().add("Rim", SpriteRegistry::Shape::frame, 1);
+    image(*hud, {80, 90}, {120, 120}, white, "Frame");
+    image(*hud, {240, 90}, {120, 120}, white, "Rim");
+    render(white);
+    const glm::ivec4 body = at(80, 90), clear = at(240, 90);
+    EXPECT_LT(body.r + body.g + body.b, 3 * 60) << "the body hides the white behind it";
+    expectColour(clear, white);
+    for (Vec2 rim : {Vec2{80, 90 + 58}, Vec2{240, 90 + 58}, Vec2{240 - 58, 90}}) {
+        const glm::ivec4 p = at(rim);
+        EXPECT_GT(p.r, p.b + 40) << "gold at " << rim.x << "," << rim.y;
+    }
+}
+
 TEST_F(UiRendererTest, ASpriteDrawsTheShapeItsIdIsRegisteredWithNotOneItsNameSuggests) {
     Image& img = image(*hud, {160, 90}, {W, H}, white, "ScopeLikeName");
     render();

@@ -96,6 +96,71 @@ float noise(vec2 p) {
 
 vec2 turnLeft(vec2 d) { return vec2(-d.y, d.x); }
 
+// Lays colour `c` of coverage `ca` over (rgb, a), both unpremultiplied.
+void over(inout vec3 rgb, inout float a, vec3 c, float ca) {
+    float out_ = ca + a * (1.0 - ca);
+    rgb = out_ > 0.0 ? (c * ca + rgb * a * (1.0 - ca)) / out_ : rgb;
+    a = out_;
+}
+
+float segment(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0)) - r;
+}
+
+// A "^" of round strokes with its tip at (0, y).
+float chevron(vec2 q, float y) {
+    return min(segment(q, vec2(-0.42, y - 0.36), vec2(0.0, y), 0.09), segment(q, vec2(0.42, y - 0.36), vec2(0.0, y), 0.09));
+}
+
+float heart(vec2 p) {
+    p.x = abs(p.x);
+    if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355339;
+    vec2 a = p - vec2(0.0, 1.0), b = p - 0.5 * max(p.x + p.y, 0.0);
+    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
+}
+
+// The pictograms, in units of the shorter half side (negative inside).
+float symbol(vec2 q, int v) {
+    if (v == 0) {
+        float d = min(box(q - vec2(0.0, -0.22), vec2(0.24, 0.5), 0.03),
+                      triangle(q, vec2(-0.24, 0.26), vec2(0.24, 0.26), vec2(0.0, 0.86)));
+        d = min(d, length(q - vec2(0.0, 0.3)) - 0.24);
+        return max(d, -box(q - vec2(0.0, -0.5), vec2(0.4, 0.035), 0.0));
+    }
+    if (v == 1) {
+        vec2 a = abs(q);
+        float cross_ = min(box(a - vec2(0.55, 0.0), vec2(0.3, 0.055), 0.0), box(a - vec2(0.0, 0.55), vec2(0.055, 0.3), 0.0));
+        return min(min(abs(length(q) - 0.6) - 0.075, cross_), length(q) - 0.08);
+    }
+    if (v == 2 || v == 3) {
+        vec2 c = v == 2 ? q : vec2(q.x, -q.y);
+        float ground = box(q - vec2(0.0, -0.72), vec2(0.6, 0.07), 0.03);
+        float arrows = v == 2 ? min(chevron(c, 0.78), chevron(c, 0.34)) : min(chevron(c, -0.06), chevron(c, 0.38));
+        return min(ground, arrows);
+    }
+    if (v == 4) {
+        float lid = max(length(q - vec2(0.0, -0.5)) - 0.95, length(q - vec2(0.0, 0.5)) - 0.95);
+        return min(abs(lid) - 0.07, length(q) - 0.26);
+    }
+    if (v == 5) return box(vec2(abs(q.x) - 0.25, q.y), vec2(0.11, 0.5), 0.03);
+    if (v == 6 || v == 7) {
+        if (v == 6) return length(q) - 0.88;
+        return heart(vec2(q.x, q.y + 0.78) * 0.62) / 0.62;
+    }
+    if (v == 8 || v == 9) {
+        vec2 c = v == 8 ? vec2(-q.y, q.x) : vec2(q.y, -q.x);
+        return chevron(c * 1.2, 0.3) / 1.2;
+    }
+    if (v == 10) return triangle(vec2(abs(q.x), q.y), vec2(0.0, 0.85), vec2(0.62, -0.72), vec2(0.0, -0.38));
+    if (v == 11) {
+        float roof = triangle(q, vec2(-0.78, 0.05), vec2(0.78, 0.05), vec2(0.0, 0.75));
+        float walls = box(q - vec2(0.0, -0.3), vec2(0.5, 0.4), 0.0);
+        return max(min(roof, walls), -box(q - vec2(0.0, -0.44), vec2(0.14, 0.27), 0.0));
+    }
+    return triangle(q, vec2(-0.45, 0.62), vec2(0.62, 0.0), vec2(-0.45, -0.62));
+}
+
 // 1 where the fill shows the fragment.
 float fillMask() {
     int method = int(vShape.z + 0.5);
@@ -184,17 +249,27 @@ void main() {
                          box(q - vec2(0.0, 0.5 * (gap + m)), vec2(0.5 * w, 0.5 * (m - gap)), 0.0));
         a = cover(min(arms, length(p) - w));
     } else if (shape == 8) {
-        // The lens shows the world; the centre stays clear so the aimed point is never hidden.
+        // The lens shows the world; the centre stays clear so the aimed point is never hidden. The reticle
+        // has a pale edge and the lens a metal rim, so both stay whole on a dark night as on snow.
         float radius = m * 0.96;
         float r = length(p);
         float outside = clamp(r - radius + 0.5, 0.0, 1.0);
         float shade = smoothstep(radius * 0.8, radius, r) * 0.7;
         float gap = max(6.0, radius * 0.04);
         vec2 q = abs(p);
-        float thin = max(cover(q.y - 0.75) * step(gap, q.x), cover(q.x - 0.75) * step(gap, q.y));
-        float post = max(cover(q.y - 4.0) * step(radius * 0.55, q.x), cover(q.x - 4.0) * step(radius * 0.55, -p.y));
+        float far = 1e4;
+        float lines = min(q.x >= gap ? q.y : length(vec2(q.x - gap, q.y)), q.y >= gap ? q.x : length(vec2(q.x, q.y - gap)));
+        float postStart = radius * 0.55;
+        float posts = min(q.x >= postStart ? q.y : far, -p.y >= postStart ? q.x : far);
+        float inLens = 1.0 - outside;
+        float halo = max(cover(lines - 3.0), cover(posts - 6.0)) * inLens * 0.6;
+        float core = max(cover(lines - 0.8), cover(posts - 4.0)) * inLens;
+        float rim = cover(abs(r - radius) - max(2.0, radius * 0.012));
         rgb = vec3(0.0);
-        a = max(outside, max(shade, max(thin, post)));
+        a = max(outside, shade);
+        over(rgb, a, vec3(0.86, 0.9, 0.8), halo);
+        over(rgb, a, vec3(0.0), core);
+        over(rgb, a, vec3(0.36, 0.37, 0.38), rim);
     } else if (shape == 9) {
         float edge = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
         float reach = 0.06 + 0.06 * variant;
@@ -227,6 +302,31 @@ void main() {
     } else if (shape == 13) {
         rgb = mix(vec3(0.62, 0.04, 0.04), vec3(0.95, 0.22, 0.16), vUv.y);
         a = cover(box(p, halfSize, min(4.0, m * 0.5)));
+    } else if (shape == 14) {
+        // A pictogram with a dark outline so it reads on snow and sand alike.
+        int v = int(variant + 0.5);
+        float unit = max(m, 1.0);
+        float d = symbol(p / unit, v) * unit;
+        float outline = max(1.5, m * 0.06);
+        vec3 inner = vec3(1.0);
+        if (v == 6) {
+            float r = length(p) / unit;
+            vec3 gold = mix(vec3(0.78, 0.52, 0.08), vec3(1.0, 0.84, 0.3), clamp(0.5 + 0.5 * p.y / unit, 0.0, 1.0));
+            inner = mix(gold, vec3(0.62, 0.38, 0.04), cover((abs(r - 0.66) - 0.05) * unit));
+            inner = mix(inner, vec3(1.0, 0.95, 0.7), cover(box(p / unit - vec2(0.0, 0.0), vec2(0.09, 0.34), 0.05) * unit));
+        } else if (v == 7) {
+            inner = mix(vec3(0.72, 0.04, 0.06), vec3(1.0, 0.3, 0.28), clamp(0.5 + 0.6 * p.y / unit, 0.0, 1.0));
+        }
+        rgb = mix(vec3(0.06), inner, cover(d));
+        a = cover(d - outline) * mix(0.75, 1.0, cover(d));
+    } else if (shape == 15) {
+        float d = box(p, halfSize, min(14.0, m * 0.3));
+        float rimWidth = max(3.0, m * 0.025);
+        float inside = cover(d + rimWidth);
+        vec3 gold = mix(vec3(0.6, 0.46, 0.2), vec3(0.94, 0.8, 0.48), vUv.y);
+        vec3 slate = mix(vec3(0.05, 0.07, 0.09), vec3(0.11, 0.14, 0.17), vUv.y);
+        rgb = mix(gold, slate, inside);
+        a = cover(d) * (variant > 0.5 ? 1.0 - inside : 1.0);
     }
     outColor = vec4(rgb * vColor.rgb, a * vColor.a * fillMask());
 }

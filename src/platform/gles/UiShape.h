@@ -20,6 +20,8 @@ enum class UiShape {
     icon = 11,
     banner = 12,
     health = 13,
+    symbol = 14,
+    frame = 15,
 };
 
 // The shader's shape that draws a sprite of `shape`.
@@ -50,6 +52,10 @@ constexpr UiShape uiShapeOf(SpriteRegistry::Shape shape) {
         return UiShape::banner;
     case S::health:
         return UiShape::health;
+    case S::symbol:
+        return UiShape::symbol;
+    case S::frame:
+        return UiShape::frame;
     case S::picture:
         return UiShape::texture;
     }

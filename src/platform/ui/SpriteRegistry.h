@@ -18,7 +18,8 @@ class Image;
 
 class SpriteRegistry {
 public:
-    // What the interface can draw; each takes the image colour.
+    // What the interface can draw; each takes the image colour (as a tint where the shape has colours of
+    // its own).
     enum class Shape {
         plain,     // the whole rectangle
         panel,     // a rectangle with slightly rounded corners
@@ -26,13 +27,32 @@ public:
         circle,    // a disc; variant 1 is a see-through touch control with a solid rim, 2 a map marker
         ring,      // an annulus (timer and charge rings)
         crosshair, // four lines around a gap and a centre dot
-        scope,     // black with a clear circle, a reticle and posts
+        scope,     // black with a clear circle in a rim, a reticle with a light edge and posts
         blood,     // splatter reaching in from the edges; variant 1..3 is how far
         arrow,     // variant 0 right, 1 left, 2 up, 3 down
         icon,      // a warning sign
         banner,    // a dark red ribbon with gold rims, for white text over it
         health,    // a red bar
-        picture,   // the sprite's own picture
+        symbol,    // a pictogram with a dark outline, one per variant (see Symbol)
+        frame, // an opaque dark panel in a gold rim; variant 1 is the rim alone, a border for what lies under
+        picture, // the sprite's own picture
+    };
+    // The pictograms of Shape::symbol. White ones take the image colour; the coin and the heart bring their
+    // own colours, which the image colour tints.
+    enum class Symbol {
+        bullet = 0,     // a cartridge standing up
+        sight = 1,      // a ring with a cross
+        jumpUp = 2,     // two chevrons rising from a ground line
+        crouchDown = 3, // two chevrons sinking to a ground line
+        eye = 4,
+        pause = 5, // two bars
+        coin = 6,  // a gold coin
+        heart = 7, // a red heart
+        chevronRight = 8,
+        chevronLeft = 9,
+        pointer = 10, // a navigation arrowhead pointing up
+        home = 11,    // a house
+        play = 12,    // a triangle pointing right
     };
     struct Sprite {
         Shape shape = Shape::plain;
@@ -47,6 +67,8 @@ public:
 
     // Registers (or replaces) the look of sprite `id`.
     void add(const std::string& id, Shape shape, int variant = 0);
+    // Registers (or replaces) sprite `id` as pictogram `symbol`.
+    void add(const std::string& id, Symbol symbol) { add(id, Shape::symbol, static_cast<int>(symbol)); }
     // Registers (or replaces) sprite `id` as `picture`. False, leaving `id` as it was, when the picture is
     // missing or its pixels do not match its size.
     bool addPicture(const std::string& id, std::shared_ptr<const Picture> picture);
