@@ -131,7 +131,8 @@ TEST_F(MenuCameraTest, ThePitchIsKeptWithinZeroToFiftyAsASignedAngle) {
         frame();
         EXPECT_NEAR(cam->pitch(), c.kept, 0.2f);
         // The camera stays on its orbit, at the same distance from the target.
-        EXPECT_NEAR(glm::length(camera->transform().position() - target->transform().position()), 3.0f, 1e-3f);
+        EXPECT_NEAR(glm::length(camera->transform().position() - target->transform().position()), 3.0f,
+                    1e-3f);
     }
 }
 

@@ -59,9 +59,9 @@ TEST(SensitivitySlider, StoresTheValueRoundedUpAndKeptToTheTable) {
         int stored;
     };
     Engine engine;
-    for (const Case& c : {Case{3.2f, 4}, Case{4.0f, 4}, Case{0.0f, 0}, Case{-2.5f, 0}, Case{9.01f, 10},
-                          Case{10.4f, 10}, Case{25.0f, 10}, Case{std::numeric_limits<float>::infinity(), 10},
-                          Case{std::nanf(""), 0}}) {
+    for (const Case& c :
+         {Case{3.2f, 4}, Case{4.0f, 4}, Case{0.0f, 0}, Case{-2.5f, 0}, Case{9.01f, 10}, Case{10.4f, 10},
+          Case{25.0f, 10}, Case{std::numeric_limits<float>::infinity(), 10}, Case{std::nanf(""), 0}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(Checkslidervalue::stepOf(c.value), c.stored);
     }
