@@ -1,5 +1,6 @@
 // The game's loudest sound, the rifle shot, fired again and again through the mixer: overlapping shots
 // stay below full scale and are turned down rather than cut flat.
+#include "MemoryAudioBackend.h"
 #include "content/ClipSynth.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioListener.h"
@@ -23,21 +24,7 @@ namespace {
 constexpr int rate = 16000;
 constexpr float frameTime = 1.0f / 60.0f;
 
-// Mixes each frame's time into memory, as the device backend does into the device.
-class Recorder : public AudioBackend {
-public:
-    explicit Recorder(Mixer& mixer) : mixer_(mixer) {}
-    void update(const std::vector<AudioSource*>& sources, float seconds) override {
-        const int frames = static_cast<int>(std::lround(seconds * rate));
-        const std::size_t at = out.size();
-        out.resize(at + 2 * static_cast<std::size_t>(frames));
-        mixer_.mixAndAdvance(sources, out.data() + at, frames);
-    }
-    std::vector<float> out;
-
-private:
-    Mixer& mixer_;
-};
+using Recorder = test::MemoryAudioBackend<rate>;
 
 TEST(ShotMixTest, OverlappingShotsStayBelowFullScaleAndNoSampleIsCutFlat) {
     Log::setEcho(false);

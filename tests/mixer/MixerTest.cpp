@@ -1,5 +1,6 @@
 #include "platform/mixer/Mixer.h"
 
+#include "MemoryAudioBackend.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -23,21 +24,7 @@ namespace {
 constexpr int rate = 8000;
 constexpr float frameTime = 0.01f; // 80 sound frames per engine frame
 
-// Does what the device backend does, into memory: mixes the frame's time and moves the sources on by it.
-class Recorder : public AudioBackend {
-public:
-    explicit Recorder(Mixer& mixer) : mixer_(mixer) {}
-    void update(const std::vector<AudioSource*>& sources, float seconds) override {
-        const int frames = static_cast<int>(std::lround(seconds * rate));
-        const std::size_t at = out.size();
-        out.resize(at + 2 * static_cast<std::size_t>(frames));
-        mixer_.mixAndAdvance(sources, out.data() + at, frames);
-    }
-    std::vector<float> out; // interleaved left, right
-
-private:
-    Mixer& mixer_;
-};
+using Recorder = test::MemoryAudioBackend<rate>;
 
 class MixerTest : public ::testing::Test {
 protected:
