@@ -291,11 +291,9 @@ public:
                 upper += 30.0f * raise, lower -= 85.0f * raise;
             }
             if (dead_) {
-                // Knees give, then the legs stiffen out as it lies.
-                const float give = 60.0f * buckle * (1.0f - roll);
-                upper += (leg.front ? -1.0f : 1.0f) * 15.0f * buckle * (1.0f - roll) +
-                         (leg.front ? 20.0f : -20.0f) * roll;
-                lower = upper - give;
+                // The knees give, and stay bent as it goes over.
+                upper += (leg.front ? -15.0f : 15.0f) * buckle + (leg.front ? 10.0f : -10.0f) * roll;
+                lower = upper - 60.0f * buckle;
             }
             // The hip rides with the body's pitch.
             const Vec3 hip = body + bodyTurn * (Vec3(leg.x, hipY, leg.z) - tc_);
@@ -306,8 +304,7 @@ public:
         }
         // Feet on the ground: the body rides as high as its lowest foot allows (it dips on a long stride),
         // and rises off the ground in a jump.
-        float lift = -lowest;
-        if (s_ == "Jump") lift += ts_.y * 0.6f * std::sin(pi * std::fmod(t_, 1.0f));
+        const float lift = -lowest;
         for (std::size_t i = 0; i < joints.size(); ++i) {
             auto [hip, knee, foot] = joints[i];
             hip.y += lift, knee.y += lift, foot.y += lift;
@@ -321,6 +318,15 @@ public:
                 m.addPrism(foot, foot + Vec3(0.0f, -footH, shin * 0.3f), shin * 0.95f, shin * 1.05f, 4, feet);
         }
         body.y += lift;
+        // Hooves and paws are drawn round the foot: set the lowest of them exactly on the ground.
+        float sole = 1e9f;
+        for (const auto& v : m.vertices)
+            sole = std::min(sole, v.position.y);
+        const float jump = s_ == "Jump" ? ts_.y * 0.6f * std::sin(pi * std::fmod(t_, 1.0f)) : 0.0f;
+        const float settle = jump - sole;
+        for (auto& v : m.vertices)
+            v.position.y += settle;
+        body.y += settle;
 
         const std::size_t torsoFirst = m.vertices.size();
         torso(m, body, bodyTurn);
@@ -371,16 +377,19 @@ public:
             parts->head = boundsOf(m, headFirst, skullEnd);
         }
         if (dead_ && roll > 0.0f) {
-            // Over onto its right side, pivoting on the feet of that side, then resting on the ground.
-            const Vec3 pivot(ts_.x * 0.5f, 0.0f, tc_.z);
-            const glm::mat4 over = glm::translate(glm::mat4(1.0f), pivot) *
+            // Over onto its right side about its middle, which sinks all the way from where the buckled legs
+            // left it to lying on the ground, half the body's width up.
+            float widest = 0.0f;
+            for (const Ring& ring : look_.body)
+                widest = std::max(widest, ring.width);
+            const float lyingHeight = widest * ts_.x * 0.5f;
+            const Vec3 from = body;
+            const Vec3 to(body.x + (body.y - lyingHeight) * 0.4f * roll,
+                          body.y + (lyingHeight - body.y) * roll, body.z);
+            const glm::mat4 over = glm::translate(glm::mat4(1.0f), to) *
                                    glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f * roll), Vec3(0, 0, 1)) *
-                                   glm::translate(glm::mat4(1.0f), -pivot);
+                                   glm::translate(glm::mat4(1.0f), -from);
             transformAll(m, over);
-            float low = 1e9f;
-            for (const auto& v : m.vertices)
-                low = std::min(low, v.position.y);
-            transformAll(m, glm::translate(glm::mat4(1.0f), Vec3(0.0f, -low * roll, 0.0f)));
             if (parts) {
                 parts->torso = boundsOf(m, torsoFirst, torsoEnd);
                 parts->head = boundsOf(m, headFirst, skullEnd);
@@ -409,7 +418,7 @@ public:
                   tailRoot + Vec3(-ts_.y * 0.6f, -0.02f, -bodyLength * 0.7f), white);
         // Wings: an inner panel from the shoulder and an outer one with fingered tips, the outer bending
         // more.
-        const float half = ts_.x * 0.5f;
+        const float half = std::max(ts_.x * 0.5f, ts_.z * 1.3f); // each wing, wider than the body is long
         for (float side : {-1.0f, 1.0f}) {
             const Vec3 shoulder = tc + Vec3(side * ts_.y * 0.5f, ts_.y * 0.25f, bodyLength * 0.15f);
             const float a = glm::radians(beat);
@@ -550,7 +559,7 @@ private:
             const Vec3 root = at(0.0f, 0.3f, -0.5f);
             const Vec3 mid = root + turn * Vec3(0.0f, -ts_.y * 0.35f, -ts_.z * 0.22f);
             const Vec3 end = mid + turn * Vec3(0.0f, -ts_.y * 0.55f, -ts_.z * 0.1f);
-            const float tailWag = 0.04f * std::sin(2.0f * pi * 1.5f * t_);
+            const float tailWag = dead_ ? 0.0f : 0.04f * std::sin(2.0f * pi * 1.5f * t_);
             m.addPrism(root, mid + Vec3(tailWag, 0.0f, 0.0f), ts_.x * 0.16f, ts_.x * 0.32f, 6, back_);
             m.addPrism(mid + Vec3(tailWag, 0.0f, 0.0f), end + Vec3(tailWag * 2.0f, 0.0f, 0.0f), ts_.x * 0.32f,
                        ts_.x * 0.22f, 6, coat_);
@@ -566,7 +575,7 @@ private:
         case AnimalSpecies::generic: {
             // A short tail, white beneath, flicking now and then.
             const float flick =
-                shape_.species == AnimalSpecies::deer && std::fmod(t_, 3.0f) < 0.4f ? 0.6f : 0.0f;
+                shape_.species == AnimalSpecies::deer && !dead_ && std::fmod(t_, 3.0f) < 0.4f ? 0.6f : 0.0f;
             const Vec3 root = at(0.0f, 0.35f, -0.5f);
             m.addPrism(
                 root,

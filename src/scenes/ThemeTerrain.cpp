@@ -259,7 +259,9 @@ private:
         const bool desert = theme_.name == "desert";
         const float height = desert ? random_.range(2.5f, 5.0f) : random_.range(6.0f, 11.0f);
         const float kind = theme_.name == "snow" ? 1.0f : random_.range(0.0f, 1.0f) < 0.3f ? 2.0f : 0.0f;
-        if (!freeSpot(0.8f, x, z)) return false;
+        // The crown keeps off the sight lines as the trunk does: a bough in front of the eyes hides as much.
+        const float crown = desert ? 0.8f : height * (kind == 2.0f ? 0.36f : 0.28f);
+        if (!freeSpot(crown, x, z)) return false;
         SceneObject& t = e_.createObject("Tree", &parent);
         t.transform().setPosition(onGround(theme_, {x, z}));
         t.transform().setRotation(math::fromEuler({0.0f, random_.range(0.0f, 360.0f), 0.0f}));
