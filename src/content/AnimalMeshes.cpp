@@ -427,7 +427,7 @@ public:
             const float b = glm::radians(beat * (dead_ ? 1.0f : 1.35f));
             const Vec3 tipDir(side * std::cos(b), std::sin(b), 0.0f);
             const Vec3 tip = elbow + tipDir * (half * 0.5f);
-            const Vec3 chord(0.0f, 0.0f, bodyLength * 0.9f);
+            const Vec3 chord(0.0f, 0.0f, bodyLength * 1.3f); // broad wings
             m.addQuad(shoulder + chord * 0.5f, elbow + chord * 0.45f, elbow - chord * 0.7f,
                       shoulder - chord * 0.5f, dark);
             m.addQuad(elbow + chord * 0.45f, tip + chord * 0.15f, tip - chord * 0.3f, elbow - chord * 0.7f,

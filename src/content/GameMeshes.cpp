@@ -302,12 +302,14 @@ MeshData GameMeshes::broadleaf(float height, float trunkRadius, const glm::vec4&
                            {spread * 0.7f, crownY + spread * 0.3f, spread * 0.2f},
                            {-spread * 0.6f, crownY + spread * 0.35f, -spread * 0.35f}};
     for (int i = 0; i < 3; ++i) {
+        // Faceted clumps: a cone up to the widest ring and another to the top, turned a little apart.
+        const float r = spread * j.range(0.95f, 1.2f);
+        const glm::vec4 leaf = shade(color, 0.9f + 0.1f * static_cast<float>(i));
         MeshData clump;
-        clump.addSphere(spread * j.range(0.95f, 1.2f), clumps[i],
-                        shade(color, 0.9f + 0.1f * static_cast<float>(i)));
-        m.append(clump);
-    }
-    // Crowns are wide, not tall: squash them to the height asked for.
+        clump.addPrism(clumps[i] - Vec3(0.0f, r * 0.8f, 0.0f), clumps[i], 0.0f, r, 7, shade(leaf, 0.9f));
+        clump.addPrism(clumps[i], clumps[i] + Vec3(0.0f, r, 0.0f), r, 0.0f, 7, leaf);
+        m.append(clump, glm::rotate(glm::mat4(1.0f), j.range(0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    } // Crowns are wide, not tall: squash them to the height asked for.
     const MeshBounds b = m.bounds();
     const float scale = b.max.y > height ? height / b.max.y : 1.0f;
     for (auto& v : m.vertices)
@@ -339,12 +341,13 @@ MeshData GameMeshes::grassTuft(float height, const glm::vec4& color, std::uint32
 MeshData GameMeshes::shrub(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
     MeshData m;
     Jitter j(seed);
-    // A few leafy balls crowded on the ground, fitted to the box.
-    for (int i = 0; i < 4; ++i) {
-        const Vec3 at(j.range(-0.25f, 0.25f), j.range(0.35f, 0.55f), j.range(-0.25f, 0.25f));
-        MeshData ball;
-        ball.addSphere(j.range(0.3f, 0.42f), at, shade(color, j.range(0.8f, 1.15f)));
-        m.append(ball);
+    // Three faceted leafy clumps crowded on the ground, fitted to the box.
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 at(j.range(-0.25f, 0.25f), j.range(0.4f, 0.55f), j.range(-0.25f, 0.25f));
+        const float r = j.range(0.3f, 0.42f);
+        const glm::vec4 leaf = shade(color, j.range(0.8f, 1.15f));
+        m.addPrism(at - Vec3(0.0f, r * 0.9f, 0.0f), at, 0.0f, r, 6, leaf);
+        m.addPrism(at, at + Vec3(0.0f, r, 0.0f), r, 0.0f, 6, shade(leaf, 1.1f));
     }
     const MeshBounds b = m.bounds();
     const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
@@ -384,15 +387,14 @@ MeshData GameMeshes::cactus(float height, float radius, const glm::vec4& color, 
 MeshData GameMeshes::dryBush(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
     MeshData m;
     Jitter j(seed);
-    // Bare twigs fanning up and out from the root, forked at their ends.
-    for (int i = 0; i < 7; ++i) {
+    // Bare twigs fanning up and out from the root, each with a fork.
+    for (int i = 0; i < 6; ++i) {
         const float a = j.range(0.0f, 2.0f * pi);
         const Vec3 out(std::cos(a), 0.0f, std::sin(a));
         const Vec3 mid = out * j.range(0.15f, 0.3f) + Vec3(0.0f, j.range(0.4f, 0.6f), 0.0f);
         const Vec3 end = out * j.range(0.35f, 0.5f) + Vec3(0.0f, j.range(0.75f, 1.0f), 0.0f);
         const glm::vec4 twig = shade(color, j.range(0.75f, 1.1f));
-        m.addPrism(Vec3(0.0f), mid, 0.04f, 0.025f, 3, twig);
-        m.addPrism(mid, end, 0.025f, 0.0f, 3, twig);
+        m.addPrism(Vec3(0.0f), end, 0.035f, 0.0f, 3, twig);
         m.addPrism(mid, mid + Vec3(out.z, 0.0f, -out.x) * 0.2f + Vec3(0.0f, 0.25f, 0.0f), 0.018f, 0.0f, 3,
                    twig);
     }

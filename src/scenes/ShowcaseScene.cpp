@@ -43,11 +43,12 @@ void buildShowcaseScene(Engine& e, const GameCatalog& catalog, const std::string
     look.mesh = "MenuGround";
     look.meshSize = Vec3(80.0f);
 
-    // The animal, three-quarters on: the bird a little above the ground, its wings spread across the view.
+    // The animal, three-quarters on; the bird overhead, seen from below with its wings spread across the
+    // view.
     SceneObject& body = e.createObject(bird ? "Eagle" : "Body");
-    const float lift = bird ? 1.2f : 0.0f;
+    const float lift = bird ? 2.4f : 0.0f;
     body.transform().setPosition({0.0f, lift, 0.0f});
-    body.transform().setRotation(math::fromEuler({0.0f, bird ? 125.0f : 235.0f, 0.0f}));
+    body.transform().setRotation(math::fromEuler({0.0f, bird ? 205.0f : 235.0f, 0.0f}));
     auto& animator = body.add<Animator>(AnimalBuilder::animalGraph());
     if (state != "Idle") animator.setTrigger(state);
     body.add<StrideCycle>();
@@ -59,7 +60,7 @@ void buildShowcaseScene(Engine& e, const GameCatalog& catalog, const std::string
     const Vec3 target{0.0f, lift + kind.height * (bird ? 0.5f : 0.6f), 0.0f};
     SceneObject& cameraObject = e.createObject("MainCamera");
     cameraObject.tag = "MainCamera";
-    const Vec3 eye = target + Vec3(0.0f, bird ? 0.9f : 0.25f + kind.height * 0.2f, -distance);
+    const Vec3 eye = target + Vec3(0.0f, bird ? -1.1f : 0.25f + kind.height * 0.2f, -distance);
     cameraObject.transform().setPosition(eye);
     cameraObject.transform().setRotation(math::lookRotation(target - eye));
     auto& camera = cameraObject.add<Camera>();
