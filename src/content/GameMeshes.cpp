@@ -260,20 +260,20 @@ MeshData GameMeshes::tree(float height, float trunkRadius, const glm::vec4& colo
     const glm::vec4 bark{0.36f, 0.24f, 0.13f, 1.0f};
     const glm::vec4 snow{0.93f, 0.95f, 0.98f, 1.0f};
     m.addPrism(Vec3(0.0f), {0.0f, height * 0.35f, 0.0f}, trunkRadius, trunkRadius * 0.8f, 6, bark);
-    // Four tiers of boughs, each narrower, the last reaching the full height; a snowy one carries a cap of
+    // Three tiers of boughs, each narrower, the last reaching the full height; a snowy one carries a cap of
     // snow on every tier.
-    const float crown = height * 0.2f;
+    const float crown = height * 0.22f;
     const auto seed = static_cast<std::uint32_t>(height * 977.0f);
     Jitter j(seed);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const float f = static_cast<float>(i);
-        const float base = crown + f * (height - crown) * 0.2f;
-        const float top = i == 3 ? height : base + (height - crown) * 0.42f;
-        const float radius = height * (0.26f - 0.05f * f) * j.range(0.9f, 1.1f);
+        const float base = crown + f * (height - crown) * 0.27f;
+        const float top = i == 2 ? height : base + (height - crown) * 0.5f;
+        const float radius = height * (0.26f - 0.06f * f) * j.range(0.9f, 1.1f);
         const float turn = j.range(0.0f, 1.0f);
         MeshData tier;
         tier.addPrism({0.0f, base, 0.0f}, {0.0f, top, 0.0f}, radius, 0.0f, 7,
-                      shade(color, 0.85f + 0.08f * f + j.range(-0.04f, 0.04f)));
+                      shade(color, 0.85f + 0.1f * f + j.range(-0.04f, 0.04f)));
         if (snowy) {
             const float from = base + (top - base) * 0.35f;
             tier.addPrism({0.0f, from + 0.04f, 0.0f}, {0.0f, top + 0.03f, 0.0f}, radius * 0.68f, 0.0f, 7,

@@ -332,9 +332,9 @@ private:
                     true);
             scatter(kind("GrassTuft", dryGrass, {0.0f, 0.4f, 0.0f}, "Foliage"), 160, 0.7f, 1.2f, false);
         } else {
-            scatter(kind("Shrub", {0.25f, 0.42f, 0.16f, 1.0f}, {1.5f, 1.0f, 1.5f}, "Foliage"), 140, 0.6f,
+            scatter(kind("Shrub", {0.25f, 0.42f, 0.16f, 1.0f}, {1.5f, 1.0f, 1.5f}, "Foliage"), 110, 0.6f,
                     1.4f, true);
-            scatter(kind("GrassTuft", {0.36f, 0.56f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f}, "Foliage"), 1100, 0.6f,
+            scatter(kind("GrassTuft", {0.36f, 0.56f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f}, "Foliage"), 800, 0.6f,
                     1.4f, false);
         }
         if (missing > 0)
