@@ -687,6 +687,14 @@ glm::mat4 tilted(const Vec3& at, float degreesAboutX) {
                        Vec3(1.0f, 0.0f, 0.0f));
 }
 
+// A box about `center`, tilted about x and moved to `at`.
+void tiltedBox(MeshData& m, const Vec3& center, const Vec3& size, const glm::vec4& colour, const Vec3& at,
+               float degreesAboutX) {
+    MeshData box;
+    box.addBox(center, size, colour);
+    m.append(box, tilted(at, degreesAboutX));
+}
+
 } // namespace
 
 MeshData GameMeshes::sniperRifle(int model, const glm::vec4& color) {
@@ -746,28 +754,10 @@ MeshData GameMeshes::assaultRifle(int model, const glm::vec4& color) {
     m.addBox({0.0f, 0.05f, 0.47f}, {0.012f, 0.06f, 0.012f}, dark);
     m.addPrism({0.0f, 0.01f, barrelEnd}, {0.0f, 0.01f, barrelEnd + 0.05f}, 0.015f, 0.015f, 6, dark);
     // Curved magazine: two boxes, the lower one leaning forward.
-    m.append(
-        [&] {
-            MeshData mag;
-            mag.addBox({0.0f, -0.06f, 0.0f}, {0.032f, 0.12f, 0.07f}, dark);
-            return mag;
-        }(),
-        tilted({0.0f, -0.05f, 0.09f}, -12.0f));
-    m.append(
-        [&] {
-            MeshData mag;
-            mag.addBox({0.0f, -0.05f, 0.0f}, {0.032f, 0.1f, 0.07f}, dark);
-            return mag;
-        }(),
-        tilted({0.0f, -0.16f, 0.115f}, -28.0f));
+    tiltedBox(m, {0.0f, -0.06f, 0.0f}, {0.032f, 0.12f, 0.07f}, dark, {0.0f, -0.05f, 0.09f}, -12.0f);
+    tiltedBox(m, {0.0f, -0.05f, 0.0f}, {0.032f, 0.1f, 0.07f}, dark, {0.0f, -0.16f, 0.115f}, -28.0f);
     // Pistol grip, leaning back, and the trigger guard.
-    m.append(
-        [&] {
-            MeshData grip;
-            grip.addBox({0.0f, -0.06f, 0.0f}, {0.035f, 0.12f, 0.045f}, kit);
-            return grip;
-        }(),
-        tilted({0.0f, -0.04f, -0.1f}, 18.0f));
+    tiltedBox(m, {0.0f, -0.06f, 0.0f}, {0.035f, 0.12f, 0.045f}, kit, {0.0f, -0.04f, -0.1f}, 18.0f);
     m.addBox({0.0f, -0.06f, -0.03f}, {0.012f, 0.03f, 0.07f}, dark);
     // Stock: a tube to the butt.
     m.addPrism({0.0f, 0.0f, -0.18f}, {0.0f, 0.0f, -0.42f}, 0.018f, 0.018f, 8, dark);

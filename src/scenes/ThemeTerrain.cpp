@@ -80,7 +80,8 @@ Vec2 windOf(unsigned seed) {
 
 // The theme's land over the swells, 0..1: rolling hills with a smaller swell on them (forest), snow drifts
 // lying across the wind, each dying out along its length (snow), ranks of dunes with a gentle windward side
-// and a steep lee whose crests wander (desert). Every slope stays far below what the navigation mesh walks.
+// and a steep lee whose crests wander, growing toward the edge of the map (desert). Every slope stays far
+// below what the navigation mesh walks.
 float landShape(const ThemeData& theme, float swell, float x, float z) {
     const Vec2 wind = windOf(theme.seed);
     const float along = x * wind.x + z * wind.y;   // downwind
@@ -88,9 +89,13 @@ float landShape(const ThemeData& theme, float swell, float x, float z) {
     const float phase = unit(theme.seed, 21) * twoPi;
     if (theme.name == "desert") {
         const float wander = 6.0f * std::sin(across / 23.0f + phase) + 3.0f * std::sin(across / 9.0f);
-        const float dunes = ridge((along + wander) / 34.0f + unit(theme.seed, 22), 0.72f);
+        const float dunes = ridge((along + wander) / 34.0f + unit(theme.seed, 22), 0.66f);
         const float rank = 0.75f + 0.25f * std::sin(across / 41.0f + phase * 2.0f); // crests rise and fall
-        return 0.3f * swell + 0.7f * dunes * rank;
+        // Low dunes where the levels are played, so a shot over a hundred metres still clears them; the big
+        // ones stand toward the edge of the map, on the skyline.
+        const float fromMiddle = std::hypot(x, z) / (theme.size * 0.5f);
+        const float tall = 0.22f + 0.78f * ease((fromMiddle - 0.55f) / 0.4f);
+        return 0.3f * swell + 0.7f * dunes * rank * tall;
     }
     if (theme.name == "snow") {
         const float drifts = ridge(along / 19.0f + unit(theme.seed, 22), 0.65f);

@@ -68,7 +68,7 @@ TEST(ThemeLand, DunesRiseAndFallOftenTheForestRollsAndEverySlopeStaysWalkable) {
         for (float d = 0.0f; d < 180.0f; d += 15.0f)
             most = std::max(most, crestsAlong(t, d, 0.5f));
         crests[t.name] = most;
-        EXPECT_LT(steepest(t), 25.0f) << t.name << ": the navigation mesh and the hunter walk it";
+        EXPECT_LT(steepest(t), 30.0f) << t.name << ": well within the 45 degrees the navigation mesh walks";
     }
     // A dune field every few dozen metres across 200 m; snow drifts in ranks; the forest's hills few.
     EXPECT_GE(crests["desert"], 4);
