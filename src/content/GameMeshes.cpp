@@ -1,6 +1,7 @@
 #include "content/GameMeshes.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/StrideCycle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRegistry.h"
@@ -34,16 +35,6 @@ struct Jitter {
     }
     float range(float a, float b) { return a + (b - a) * next(); }
 };
-
-Vec3 rotateAbout(const Vec3& p, const Vec3& pivot, float degrees, const Vec3& axis) {
-    return pivot + math::angleAxis(degrees, axis) * (p - pivot);
-}
-
-// A leg (or wing) swung `degrees` about the x axis through its hip.
-void addLimb(MeshData& m, const Vec3& hip, float length, float radius, float degrees, const glm::vec4& c) {
-    const Vec3 foot = rotateAbout(hip + Vec3(0.0f, -length, 0.0f), hip, degrees, math::right());
-    m.addPrism(hip, foot, radius, radius * 0.7f, 4, c);
-}
 
 // ---- animals: build and pose ----
 
@@ -103,6 +94,12 @@ AnimalPose GameMeshes::animalPose(const SceneObject& model) {
         pose.state = a->currentState().empty() ? "Idle" : a->currentState();
         pose.time = a->stateTime();
         pose.speed = a->speed;
+        // A shot bird's animator stops with its "Dead" still to take: it falls with its wings folded.
+        if (!a->enabled() && a->isTriggerSet("Dead")) pose.state = "Dead", pose.time = 0.0f;
+    }
+    if (const StrideCycle* stride = root ? root->get<StrideCycle>() : nullptr) {
+        pose.stridePhase = stride->phase();
+        pose.groundSpeed = stride->speed();
     }
     return pose;
 }
@@ -118,10 +115,11 @@ glm::mat4 moved(const Vec3& by) {
     return glm::translate(glm::mat4(1.0f), by);
 }
 
-MeshData posedAnimal(const Renderer& r, bool bird) {
+MeshData posedAnimal(const Renderer& r, AnimalSpecies species) {
     AnimalShape shape;
     if (!GameMeshes::animalShape(r.object(), shape)) return {};
-    shape.bird = bird;
+    shape.species = species;
+    shape.bird = species == AnimalSpecies::eagle;
     return GameMeshes::animal(shape, GameMeshes::animalPose(r.object()), r.material.color);
 }
 
@@ -143,10 +141,28 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
         "Tree",
         [](const Renderer& r) {
             MeshData m;
-            m.append(tree(r.meshSize.y, r.meshSize.x, r.material.color), moved(r.meshCenter));
+            const MeshData made =
+                r.meshSize.z >= 1.5f
+                    ? broadleaf(r.meshSize.y, r.meshSize.x, r.material.color)
+                    : tree(r.meshSize.y, r.meshSize.x, r.material.color, r.meshSize.z >= 0.5f);
+            m.append(made, moved(r.meshCenter));
             return m;
         },
         scenery);
+    registry.addStatic(
+        "GrassTuft", [](const Renderer& r) { return grassTuft(r.meshSize.y, r.material.color, 5u); },
+        scenery);
+    registry.addStatic(
+        "Shrub", [](const Renderer& r) { return shrub(r.meshSize, r.material.color, 13u); }, scenery);
+    registry.addStatic(
+        "Cactus",
+        [](const Renderer& r) {
+            const auto seed = static_cast<std::uint32_t>(r.meshSize.y * 1000.0f);
+            return cactus(r.meshSize.y, r.meshSize.x, r.material.color, seed);
+        },
+        scenery);
+    registry.addStatic(
+        "DryBush", [](const Renderer& r) { return dryBush(r.meshSize, r.material.color, 17u); }, scenery);
     registry.addStatic(
         "Rock",
         [](const Renderer& r) {
@@ -159,8 +175,11 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
         },
         scenery);
     registry.addStatic("Marker", coloured(marker));
-    registry.addPerFrame("Animal", [](const Renderer& r) { return posedAnimal(r, false); });
-    registry.addPerFrame("Bird", [](const Renderer& r) { return posedAnimal(r, true); });
+    for (AnimalSpecies species :
+         {AnimalSpecies::generic, AnimalSpecies::deer, AnimalSpecies::moose, AnimalSpecies::boar,
+          AnimalSpecies::wolf, AnimalSpecies::bear, AnimalSpecies::eagle})
+        registry.addPerFrame(AnimalMeshes::meshId(species),
+                             [species](const Renderer& r) { return posedAnimal(r, species); });
     registry.addStatic("Barrel", coloured(barrel));
     registry.addStatic("Stock", coloured(stock));
     registry.addStatic("Magazine", coloured(magazine));
@@ -185,7 +204,8 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
         return assaultRifle(static_cast<int>(r.meshSize.x), r.material.color);
     });
     registry.addStatic("GunStand", coloured(gunStand));
-    registry.addStatic("MenuGround", [](const Renderer& r) { return menuGround(r.meshSize.x, r.material.color); });
+    registry.addStatic("MenuGround",
+                       [](const Renderer& r) { return menuGround(r.meshSize.x, r.material.color); });
     struct Fall {
         const char* id;
         const char* variant;
@@ -233,19 +253,156 @@ MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color) {
     return m;
 }
 
-MeshData GameMeshes::tree(float height, float trunkRadius, const glm::vec4& color) {
+MeshData GameMeshes::tree(float height, float trunkRadius, const glm::vec4& color, bool snowy) {
     MeshData m;
     height = std::max(height, 0.5f);
     trunkRadius = std::max(trunkRadius, 0.05f);
     const glm::vec4 bark{0.36f, 0.24f, 0.13f, 1.0f};
+    const glm::vec4 snow{0.93f, 0.95f, 0.98f, 1.0f};
     m.addPrism(Vec3(0.0f), {0.0f, height * 0.35f, 0.0f}, trunkRadius, trunkRadius * 0.8f, 6, bark);
-    // Three stacked cones, each narrower, the last reaching the full height.
-    const float crown = height * 0.25f;
+    // Three tiers of boughs, each narrower, the last reaching the full height; a snowy one carries a cap of
+    // snow on every tier.
+    const float crown = height * 0.22f;
+    const auto seed = static_cast<std::uint32_t>(height * 977.0f);
+    Jitter j(seed);
     for (int i = 0; i < 3; ++i) {
-        const float base = crown + static_cast<float>(i) * (height - crown) * 0.25f;
+        const float f = static_cast<float>(i);
+        const float base = crown + f * (height - crown) * 0.27f;
         const float top = i == 2 ? height : base + (height - crown) * 0.5f;
-        const float radius = height * (0.24f - 0.05f * static_cast<float>(i));
-        m.addPrism({0.0f, base, 0.0f}, {0.0f, top, 0.0f}, radius, 0.0f, 7, shade(color, 0.9f + 0.1f * i));
+        const float radius = height * (0.26f - 0.06f * f) * j.range(0.9f, 1.1f);
+        const float turn = j.range(0.0f, 1.0f);
+        MeshData tier;
+        tier.addPrism({0.0f, base, 0.0f}, {0.0f, top, 0.0f}, radius, 0.0f, 7,
+                      shade(color, 0.85f + 0.1f * f + j.range(-0.04f, 0.04f)));
+        if (snowy) {
+            const float from = base + (top - base) * 0.35f;
+            tier.addPrism({0.0f, from + 0.04f, 0.0f}, {0.0f, top + 0.03f, 0.0f}, radius * 0.68f, 0.0f, 7,
+                          snow);
+        }
+        m.append(tier, glm::rotate(glm::mat4(1.0f), turn * 2.0f * pi, Vec3(0.0f, 1.0f, 0.0f)));
+    }
+    return m;
+}
+
+MeshData GameMeshes::broadleaf(float height, float trunkRadius, const glm::vec4& color) {
+    MeshData m;
+    height = std::max(height, 0.5f);
+    trunkRadius = std::max(trunkRadius, 0.05f);
+    const glm::vec4 bark{0.4f, 0.3f, 0.2f, 1.0f};
+    Jitter j(static_cast<std::uint32_t>(height * 613.0f));
+    const float crownY = height * 0.62f;
+    m.addPrism(Vec3(0.0f), {0.0f, crownY, 0.0f}, trunkRadius, trunkRadius * 0.6f, 6, bark);
+    // Two boughs forking off the trunk, and a crown of three leafy clumps.
+    for (float side : {-1.0f, 1.0f})
+        m.addPrism({0.0f, height * 0.45f, 0.0f},
+                   {side * height * 0.14f, height * 0.62f, side * height * 0.05f}, trunkRadius * 0.45f,
+                   trunkRadius * 0.25f, 4, bark);
+    const float spread = height * 0.2f;
+    const Vec3 clumps[] = {{0.0f, crownY + spread * 0.9f, 0.0f},
+                           {spread * 0.7f, crownY + spread * 0.3f, spread * 0.2f},
+                           {-spread * 0.6f, crownY + spread * 0.35f, -spread * 0.35f}};
+    for (int i = 0; i < 3; ++i) {
+        // Faceted clumps: a cone up to the widest ring and another to the top, turned a little apart.
+        const float r = spread * j.range(0.95f, 1.2f);
+        const glm::vec4 leaf = shade(color, 0.9f + 0.1f * static_cast<float>(i));
+        MeshData clump;
+        clump.addPrism(clumps[i] - Vec3(0.0f, r * 0.8f, 0.0f), clumps[i], 0.0f, r, 7, shade(leaf, 0.9f));
+        clump.addPrism(clumps[i], clumps[i] + Vec3(0.0f, r, 0.0f), r, 0.0f, 7, leaf);
+        m.append(clump, glm::rotate(glm::mat4(1.0f), j.range(0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    } // Crowns are wide, not tall: squash them to the height asked for.
+    const MeshBounds b = m.bounds();
+    const float scale = b.max.y > height ? height / b.max.y : 1.0f;
+    for (auto& v : m.vertices)
+        v.position.y *= scale;
+    return m;
+}
+
+MeshData GameMeshes::grassTuft(float height, const glm::vec4& color, std::uint32_t seed) {
+    MeshData m;
+    Jitter j(seed);
+    height = std::max(height, 0.05f);
+    // Thin blades leaning out from a common root, of a few greens; lit as the ground is, from above.
+    constexpr int blades = 6;
+    for (int i = 0; i < blades; ++i) {
+        const float a = 2.0f * pi * (static_cast<float>(i) + j.range(-0.3f, 0.3f)) / blades;
+        const Vec3 out(std::cos(a), 0.0f, std::sin(a));
+        const Vec3 side(-out.z, 0.0f, out.x);
+        const float h = height * j.range(0.6f, 1.0f);
+        const Vec3 root = out * (height * 0.06f);
+        const Vec3 tip = out * (h * j.range(0.25f, 0.5f)) + Vec3(0.0f, h, 0.0f);
+        m.addTriangle(root - side * (height * 0.05f), root + side * (height * 0.05f), tip,
+                      shade(color, j.range(0.8f, 1.15f)));
+    }
+    for (auto& v : m.vertices)
+        v.normal = math::up();
+    return m;
+}
+
+MeshData GameMeshes::shrub(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
+    MeshData m;
+    Jitter j(seed);
+    // Three faceted leafy clumps crowded on the ground, fitted to the box.
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 at(j.range(-0.25f, 0.25f), j.range(0.4f, 0.55f), j.range(-0.25f, 0.25f));
+        const float r = j.range(0.3f, 0.42f);
+        const glm::vec4 leaf = shade(color, j.range(0.8f, 1.15f));
+        m.addPrism(at - Vec3(0.0f, r * 0.9f, 0.0f), at, 0.0f, r, 6, leaf);
+        m.addPrism(at, at + Vec3(0.0f, r, 0.0f), r, 0.0f, 6, shade(leaf, 1.1f));
+    }
+    const MeshBounds b = m.bounds();
+    const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
+    for (auto& v : m.vertices) {
+        const Vec3 t = (v.position - b.min) / extent;
+        v.position = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
+    }
+    return m;
+}
+
+MeshData GameMeshes::cactus(float height, float radius, const glm::vec4& color, std::uint32_t seed) {
+    MeshData m;
+    Jitter j(seed);
+    height = std::max(height, 0.5f);
+    radius = std::max(radius, 0.05f);
+    // A ribbed column with a rounded top and one or two arms that bend up.
+    m.addPrism(Vec3(0.0f), {0.0f, height - radius, 0.0f}, radius, radius * 0.95f, 8, color);
+    m.addPrism({0.0f, height - radius, 0.0f}, {0.0f, height, 0.0f}, radius * 0.95f, radius * 0.45f, 8,
+               shade(color, 1.08f));
+    const int arms = j.next() < 0.5f ? 1 : 2;
+    for (int i = 0; i < arms; ++i) {
+        const float side = i == 0 ? 1.0f : -1.0f;
+        const float a = j.range(0.0f, pi);
+        const Vec3 out(std::cos(a) * side, 0.0f, std::sin(a) * side);
+        const float y = height * j.range(0.35f, 0.55f);
+        const Vec3 elbow = Vec3(0.0f, y, 0.0f) + out * (radius * 2.2f);
+        const Vec3 top = elbow + Vec3(0.0f, height * j.range(0.2f, 0.32f), 0.0f);
+        m.addPrism(Vec3(0.0f, y, 0.0f), elbow, radius * 0.6f, radius * 0.6f, 6, shade(color, 0.95f));
+        m.addPrism(elbow - Vec3(0.0f, radius * 0.3f, 0.0f), top, radius * 0.6f, radius * 0.5f, 6,
+                   shade(color, 0.95f));
+        m.addPrism(top, top + Vec3(0.0f, radius * 0.4f, 0.0f), radius * 0.5f, radius * 0.2f, 6,
+                   shade(color, 1.05f));
+    }
+    return m;
+}
+
+MeshData GameMeshes::dryBush(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
+    MeshData m;
+    Jitter j(seed);
+    // Bare twigs fanning up and out from the root, each with a fork.
+    for (int i = 0; i < 6; ++i) {
+        const float a = j.range(0.0f, 2.0f * pi);
+        const Vec3 out(std::cos(a), 0.0f, std::sin(a));
+        const Vec3 mid = out * j.range(0.15f, 0.3f) + Vec3(0.0f, j.range(0.4f, 0.6f), 0.0f);
+        const Vec3 end = out * j.range(0.35f, 0.5f) + Vec3(0.0f, j.range(0.75f, 1.0f), 0.0f);
+        const glm::vec4 twig = shade(color, j.range(0.75f, 1.1f));
+        m.addPrism(Vec3(0.0f), end, 0.035f, 0.0f, 3, twig);
+        m.addPrism(mid, mid + Vec3(out.z, 0.0f, -out.x) * 0.2f + Vec3(0.0f, 0.25f, 0.0f), 0.018f, 0.0f, 3,
+                   twig);
+    }
+    const MeshBounds b = m.bounds();
+    const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
+    for (auto& v : m.vertices) {
+        const Vec3 t = (v.position - b.min) / extent;
+        v.position = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
     }
     return m;
 }
@@ -305,136 +462,62 @@ MeshData GameMeshes::sphere(float radius, const Vec3& center, const glm::vec4& c
 // ---- animals ----
 
 MeshData GameMeshes::animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color) {
-    MeshData m;
-    const std::string& s = pose.state;
-    const bool dead = s == "Dead";
-    const float t = pose.time;
-    const Vec3 ts = glm::max(shape.torsoSize, Vec3(0.05f));
-    const Vec3 tc = shape.torsoCenter;
-    const float bellyY = tc.y - ts.y * 0.5f;
-    const glm::vec4 legColor = shade(color, 0.75f);
-    const glm::vec4 headColor = shade(color, 1.1f);
-    Vec3 head = shape.headCenter;
-    float headRadius = std::max(shape.headRadius, 0.03f);
-
-    if (shape.bird) {
-        // A plump body, a fan tail, two wings that beat in flight and fold when it falls.
-        m.addBox(tc, ts, color);
-        m.addQuad(tc + Vec3(-ts.x * 0.4f, 0.0f, -ts.z * 0.5f), tc + Vec3(ts.x * 0.4f, 0.0f, -ts.z * 0.5f),
-                  tc + Vec3(ts.x * 0.8f, 0.0f, -ts.z * 1.1f), tc + Vec3(-ts.x * 0.8f, 0.0f, -ts.z * 1.1f),
-                  legColor);
-        const float span = std::max(ts.z * 1.4f, ts.x * 2.5f);
-        const float beat = dead ? 80.0f : 30.0f * std::sin(2.0f * pi * 2.5f * t);
-        for (float side : {-1.0f, 1.0f}) {
-            const Vec3 root = tc + Vec3(side * ts.x * 0.5f, ts.y * 0.3f, 0.0f);
-            const Vec3 out =
-                rotateAbout(root + Vec3(side * span, 0.0f, 0.0f), root, -side * beat, math::forward());
-            const Vec3 chord(0.0f, 0.0f, ts.z * 0.45f);
-            m.addQuad(root + chord, out + chord * 0.4f, out - chord * 0.6f, root - chord, legColor);
-        }
-        const float legLength = std::max(bellyY, 0.05f);
-        for (float side : {-1.0f, 1.0f})
-            addLimb(m, {side * ts.x * 0.25f, bellyY, tc.z}, std::min(legLength, ts.y * 0.6f), ts.x * 0.07f,
-                    dead ? 0.0f : -30.0f, legColor);
-        m.append(sphere(headRadius, head, headColor));
-        m.addPrism(head + Vec3(0.0f, 0.0f, headRadius * 0.8f),
-                   head + Vec3(0.0f, -headRadius * 0.4f, headRadius * 1.8f), headRadius * 0.35f, 0.0f, 4,
-                   glm::vec4(0.9f, 0.75f, 0.2f, 1.0f));
-        if (dead) {
-            // Falling: nose down and rolled.
-            MeshData turned;
-            glm::mat4 r = glm::translate(glm::mat4(1.0f), tc);
-            r = r * glm::mat4_cast(math::fromEuler({60.0f, 0.0f, 25.0f}));
-            r = glm::translate(r, -tc);
-            turned.append(m, r);
-            return turned;
-        }
-        return m;
-    }
-
-    // Legs: front and back pairs under the torso's corners, swung by the gait.
-    const float legLength = std::max(bellyY + ts.y * 0.15f, 0.1f);
-    const float legRadius = std::clamp(std::min(ts.x, ts.z) * 0.1f, 0.02f, 0.2f);
-    const float hipY = bellyY + ts.y * 0.15f;
-    float swing = 0.0f, frequency = 0.0f;
-    if (s == "Walk") swing = 22.0f, frequency = 1.6f;
-    if (s == "Run") swing = 42.0f, frequency = 3.0f;
-    const float phase = 2.0f * pi * frequency * t;
-    struct Leg {
-        float x, z, angle;
-    };
-    const float lx = ts.x * 0.5f - legRadius, lz = ts.z * 0.5f - legRadius * 1.5f;
-    Leg legs[4] = {{-lx, lz, 0.0f}, {lx, lz, 0.0f}, {-lx, -lz, 0.0f}, {lx, -lz, 0.0f}};
-    for (int i = 0; i < 4; ++i) {
-        const bool diagonal = (i == 0 || i == 3); // trot: diagonal pairs move together
-        legs[i].angle = swing * std::sin(phase + (diagonal ? 0.0f : pi));
-    }
-    if (s == "Jump") legs[0].angle = legs[1].angle = -50.0f, legs[2].angle = legs[3].angle = 45.0f;
-    if (s == "IdleLeftLeg") legs[0].angle = -35.0f * std::max(0.0f, std::sin(2.0f * pi * t));
-    if (s == "Attack") legs[0].angle = legs[1].angle = -30.0f;
-    if (dead) legs[0].angle = legs[1].angle = -15.0f, legs[2].angle = legs[3].angle = 15.0f;
-    for (const auto& leg : legs)
-        addLimb(m, {leg.x, hipY, tc.z + leg.z}, legLength, legRadius, leg.angle, legColor);
-
-    // Body: it dips on the run's stride and breathes at rest.
-    Vec3 body = tc;
-    if (s == "Run") body.y -= ts.y * 0.06f * std::abs(std::sin(phase));
-    if (s == "Idle") body.y += ts.y * 0.02f * std::sin(2.0f * pi * 0.5f * t);
-    m.addBox(body, ts, color);
-    m.addPrism(body + Vec3(0.0f, ts.y * 0.3f, -ts.z * 0.5f), body + Vec3(0.0f, -ts.y * 0.1f, -ts.z * 0.75f),
-               ts.x * 0.12f, ts.x * 0.04f, 4, legColor);
-
-    // Head: down to the grass while eating, thrust forward in an attack.
-    if (s == "Eat") head = Vec3(head.x, headRadius * 1.2f, head.z + headRadius);
-    if (s == "Attack")
-        head.z += ts.z * 0.2f * std::abs(std::sin(2.0f * pi * 2.0f * t)), head.y -= headRadius * 0.3f;
-    if (s == "Walk" || s == "Run") head.y += headRadius * 0.15f * std::sin(phase * 2.0f);
-    const Vec3 neckBase = body + Vec3(0.0f, ts.y * 0.25f, ts.z * 0.4f);
-    m.addPrism(neckBase, head, std::min(ts.x, ts.y) * 0.28f, headRadius * 0.6f, 5, color);
-    m.append(sphere(headRadius, head, headColor));
-    const Vec3 toSnout =
-        glm::length(head - neckBase) > 1e-4f ? glm::normalize(head - neckBase) : math::forward();
-    m.addPrism(head, head + toSnout * headRadius * 1.7f, headRadius * 0.55f, headRadius * 0.3f, 5, headColor);
-    for (float side : {-1.0f, 1.0f})
-        m.addPrism(head + Vec3(side * headRadius * 0.5f, headRadius * 0.6f, 0.0f),
-                   head + Vec3(side * headRadius * 0.8f, headRadius * 1.4f, -headRadius * 0.3f),
-                   headRadius * 0.2f, 0.0f, 3, legColor);
-
-    if (dead) {
-        // Lying on its side on the ground.
-        MeshData turned;
-        turned.append(m, glm::mat4_cast(math::angleAxis(90.0f, math::forward())));
-        const float lowest = turned.bounds().min.y;
-        for (auto& v : turned.vertices)
-            v.position.y -= lowest;
-        return turned;
-    }
-    return m;
+    return AnimalMeshes::build(shape, pose, color);
 }
 
 // ---- the weapon and effects ----
 
+// The hunting rifle the hunter holds, in the gun's space (z along the barrel, the grip near 0); each part is
+// its own mesh about its own origin, as the scene places it.
 MeshData GameMeshes::barrel(const glm::vec4& c) {
     MeshData m;
-    m.addPrism({0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 0.45f}, 0.013f, 0.011f, 6, c);
-    m.addBox({0.0f, 0.0f, -0.3f}, {0.05f, 0.07f, 0.3f}, c);
-    m.addPrism({0.0f, 0.065f, -0.42f}, {0.0f, 0.065f, -0.14f}, 0.02f, 0.02f, 8, shade(c, 0.7f));
-    m.addPrism({0.0f, 0.065f, -0.14f}, {0.0f, 0.065f, -0.08f}, 0.02f, 0.028f, 8, shade(c, 0.7f));
-    m.addBox({0.0f, 0.04f, -0.28f}, {0.015f, 0.02f, 0.08f}, c);
+    const glm::vec4 blued = shade(c, 0.8f), bright = shade(c, 1.6f);
+    // Barrel, stepping down to the crown, with a muzzle brake.
+    m.addPrism({0.0f, 0.0f, -0.2f}, {0.0f, 0.0f, 0.12f}, 0.015f, 0.013f, 8, c);
+    m.addPrism({0.0f, 0.0f, 0.12f}, {0.0f, 0.0f, 0.42f}, 0.013f, 0.011f, 8, c);
+    m.addPrism({0.0f, 0.0f, 0.42f}, {0.0f, 0.0f, 0.47f}, 0.016f, 0.016f, 8, blued);
+    // Receiver, with the bolt handle on the right and the ejection port.
+    m.addPrism({0.0f, 0.0f, -0.45f}, {0.0f, 0.0f, -0.18f}, 0.027f, 0.027f, 8, c);
+    m.addBox({0.0f, -0.012f, -0.3f}, {0.05f, 0.03f, 0.27f}, c);
+    m.addBox({0.015f, 0.014f, -0.28f}, {0.02f, 0.012f, 0.07f}, blued);
+    m.addPrism({0.02f, 0.0f, -0.38f}, {0.07f, -0.02f, -0.39f}, 0.006f, 0.006f, 6, bright);
+    m.addSphere(0.012f, {0.075f, -0.022f, -0.39f}, blued);
+    // Scope: rings on the receiver, a tube with its turrets, the bells at both ends and the lenses.
+    const float y = 0.07f;
+    for (float z : {-0.36f, -0.2f})
+        m.addBox({0.0f, 0.045f, z}, {0.034f, 0.04f, 0.02f}, blued);
+    m.addPrism({0.0f, y, -0.43f}, {0.0f, y, -0.13f}, 0.018f, 0.018f, 10, blued);
+    m.addPrism({0.0f, y, -0.13f}, {0.0f, y, -0.05f}, 0.018f, 0.027f, 10, blued);
+    m.addPrism({0.0f, y, -0.05f}, {0.0f, y, 0.0f}, 0.027f, 0.027f, 10, blued);
+    m.addPrism({0.0f, y, -0.5f}, {0.0f, y, -0.43f}, 0.023f, 0.018f, 10, blued);
+    m.addPrism({0.0f, y, 0.0f}, {0.0f, y, 0.002f}, 0.024f, 0.024f, 10, {0.2f, 0.35f, 0.45f, c.a});
+    m.addPrism({0.0f, y + 0.015f, -0.28f}, {0.0f, y + 0.036f, -0.28f}, 0.011f, 0.011f, 8, c);
+    m.addPrism({0.015f, y, -0.28f}, {0.036f, y, -0.28f}, 0.011f, 0.011f, 8, c);
     return m;
 }
 
 MeshData GameMeshes::stock(const glm::vec4& c) {
     MeshData m;
-    m.addBox({0.0f, -0.03f, -0.17f}, {0.042f, 0.09f, 0.3f}, c);
-    m.addBox({0.0f, -0.07f, 0.02f}, {0.03f, 0.09f, 0.04f}, c);
-    m.addBox({0.0f, -0.02f, 0.3f}, {0.045f, 0.045f, 0.3f}, c); // fore-end under the barrel
+    const glm::vec4 dark = shade(c, 0.75f);
+    // Butt with its raised comb and black pad, the wrist down to the pistol grip, and the long fore-end.
+    m.addBox({0.0f, -0.045f, -0.3f}, {0.042f, 0.1f, 0.22f}, c);
+    m.addBox({0.0f, 0.01f, -0.28f}, {0.036f, 0.03f, 0.18f}, shade(c, 1.08f));
+    m.addBox({0.0f, -0.05f, -0.42f}, {0.045f, 0.12f, 0.02f}, {0.08f, 0.08f, 0.08f, c.a});
+    m.addBox({0.0f, -0.03f, -0.12f}, {0.036f, 0.06f, 0.16f}, c);
+    m.addPrism({0.0f, -0.045f, 0.0f}, {0.0f, -0.115f, -0.035f}, 0.02f, 0.022f, 6, dark);
+    m.addBox({0.0f, -0.02f, 0.22f}, {0.044f, 0.045f, 0.36f}, c);
+    m.addBox({0.0f, -0.038f, 0.22f}, {0.046f, 0.012f, 0.3f}, dark); // chequered grip of the fore-end
+    // Trigger guard and trigger.
+    m.addBox({0.0f, -0.062f, 0.02f}, {0.01f, 0.006f, 0.06f}, {0.1f, 0.1f, 0.1f, c.a});
+    m.addBox({0.0f, -0.05f, 0.025f}, {0.005f, 0.02f, 0.004f}, {0.1f, 0.1f, 0.1f, c.a});
     return m;
 }
 
 MeshData GameMeshes::magazine(const glm::vec4& c) {
     MeshData m;
-    m.addBox({0.0f, -0.04f, 0.0f}, {0.03f, 0.09f, 0.06f}, c);
+    // The floor plate of the box magazine under the receiver.
+    m.addBox({0.0f, 0.0f, 0.0f}, {0.03f, 0.03f, 0.07f}, c);
+    m.addBox({0.0f, -0.017f, 0.0f}, {0.034f, 0.006f, 0.075f}, shade(c, 1.3f));
     return m;
 }
 
@@ -449,12 +532,36 @@ MeshData GameMeshes::rifle(const glm::vec4& color) {
 
 MeshData GameMeshes::hands(const glm::vec4& color) {
     MeshData m;
-    const glm::vec4 sleeve{0.28f, 0.3f, 0.2f, color.a};
-    // The trigger hand at the grip and the other under the fore-end, forearms back to the shoulders.
-    m.addBox({0.02f, 0.03f, 0.07f}, {0.055f, 0.07f, 0.09f}, color);
-    m.addPrism({0.03f, 0.02f, 0.03f}, {0.14f, -0.16f, -0.35f}, 0.035f, 0.045f, 6, sleeve);
-    m.addBox({-0.01f, 0.06f, 0.38f}, {0.07f, 0.05f, 0.1f}, color);
-    m.addPrism({-0.02f, 0.05f, 0.34f}, {-0.2f, -0.16f, 0.0f}, 0.035f, 0.045f, 6, sleeve);
+    const glm::vec4 glove = shade(color, 0.95f), knuckle = shade(color, 0.85f);
+    const glm::vec4 sleeve{0.3f, 0.32f, 0.2f, color.a}, cuff{0.22f, 0.24f, 0.15f, color.a};
+    // The right hand round the pistol grip: palm, fingers curled under, the thumb over the wrist and the
+    // index finger along the trigger guard; the forearm runs back past the cheek.
+    const Vec3 grip{0.0f, 0.02f, -0.065f};
+    m.addBox(grip + Vec3(0.028f, 0.0f, -0.005f), {0.03f, 0.075f, 0.08f}, glove);
+    for (int i = 0; i < 3; ++i) {
+        const float y = -0.018f - 0.02f * static_cast<float>(i);
+        m.addPrism(grip + Vec3(0.03f, y, 0.02f), grip + Vec3(-0.028f, y, 0.04f), 0.009f, 0.008f, 5, knuckle);
+    }
+    m.addPrism(grip + Vec3(0.025f, 0.035f, -0.02f), grip + Vec3(-0.022f, 0.04f, 0.02f), 0.01f, 0.008f, 5,
+               glove);
+    m.addPrism(grip + Vec3(0.026f, 0.03f, 0.02f), grip + Vec3(0.006f, 0.042f, 0.075f), 0.009f, 0.007f, 5,
+               knuckle);
+    m.addPrism(grip + Vec3(0.035f, 0.0f, -0.04f), {0.11f, -0.12f, -0.3f}, 0.03f, 0.036f, 6, glove);
+    m.addPrism({0.1f, -0.11f, -0.26f}, {0.2f, -0.27f, -0.62f}, 0.045f, 0.055f, 7, sleeve);
+    m.addPrism({0.095f, -0.105f, -0.25f}, {0.11f, -0.13f, -0.29f}, 0.048f, 0.048f, 7, cuff);
+    // The left hand under the fore-end: palm beneath, fingers wrapped up its far side, thumb on this one.
+    const Vec3 fore{0.0f, 0.06f, 0.27f};
+    m.addBox(fore + Vec3(0.0f, -0.02f, 0.0f), {0.06f, 0.022f, 0.08f}, glove);
+    for (int i = 0; i < 4; ++i) {
+        const float z = fore.z - 0.03f + 0.02f * static_cast<float>(i);
+        m.addPrism({0.028f, fore.y - 0.03f, z}, {0.03f, fore.y + 0.012f, z + 0.004f}, 0.008f, 0.007f, 5,
+                   knuckle);
+    }
+    m.addPrism({-0.028f, fore.y - 0.03f, fore.z - 0.02f}, {-0.027f, fore.y + 0.01f, fore.z + 0.03f}, 0.01f,
+               0.008f, 5, glove);
+    m.addPrism(fore + Vec3(-0.01f, -0.045f, -0.03f), {-0.12f, -0.15f, 0.12f}, 0.028f, 0.034f, 6, glove);
+    m.addPrism({-0.11f, -0.14f, 0.14f}, {-0.28f, -0.3f, -0.25f}, 0.042f, 0.055f, 7, sleeve);
+    m.addPrism({-0.105f, -0.135f, 0.15f}, {-0.12f, -0.15f, 0.11f}, 0.045f, 0.045f, 7, cuff);
     return m;
 }
 
@@ -521,7 +628,8 @@ MeshData GameMeshes::weather(const std::string& variant, const glm::vec4& color)
     float flake = 0.05f;
     int count = 220;
     std::uint32_t seed = 3u;
-    if (variant == "Leaves") tint = {0.75f, 0.45f, 0.15f, 1.0f}, flake = 0.07f, count = 120, seed = 5u;
+    // A few small leaves drifting down, not a storm of them.
+    if (variant == "Leaves") tint = {0.75f, 0.45f, 0.15f, 1.0f}, flake = 0.035f, count = 36, seed = 5u;
     if (variant == "Dust") tint = {0.8f, 0.7f, 0.5f, 0.6f}, flake = 0.04f, seed = 9u;
     tint *= color;
     Jitter j(seed);
@@ -575,7 +683,16 @@ glm::vec4 furnitureOf(int model) {
 }
 
 glm::mat4 tilted(const Vec3& at, float degreesAboutX) {
-    return glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(degreesAboutX), Vec3(1.0f, 0.0f, 0.0f));
+    return glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(degreesAboutX),
+                       Vec3(1.0f, 0.0f, 0.0f));
+}
+
+// A box about `center`, tilted about x and moved to `at`.
+void tiltedBox(MeshData& m, const Vec3& center, const Vec3& size, const glm::vec4& colour, const Vec3& at,
+               float degreesAboutX) {
+    MeshData box;
+    box.addBox(center, size, colour);
+    m.append(box, tilted(at, degreesAboutX));
 }
 
 } // namespace
@@ -637,22 +754,10 @@ MeshData GameMeshes::assaultRifle(int model, const glm::vec4& color) {
     m.addBox({0.0f, 0.05f, 0.47f}, {0.012f, 0.06f, 0.012f}, dark);
     m.addPrism({0.0f, 0.01f, barrelEnd}, {0.0f, 0.01f, barrelEnd + 0.05f}, 0.015f, 0.015f, 6, dark);
     // Curved magazine: two boxes, the lower one leaning forward.
-    m.append([&] {
-        MeshData mag;
-        mag.addBox({0.0f, -0.06f, 0.0f}, {0.032f, 0.12f, 0.07f}, dark);
-        return mag;
-    }(), tilted({0.0f, -0.05f, 0.09f}, -12.0f));
-    m.append([&] {
-        MeshData mag;
-        mag.addBox({0.0f, -0.05f, 0.0f}, {0.032f, 0.1f, 0.07f}, dark);
-        return mag;
-    }(), tilted({0.0f, -0.16f, 0.115f}, -28.0f));
+    tiltedBox(m, {0.0f, -0.06f, 0.0f}, {0.032f, 0.12f, 0.07f}, dark, {0.0f, -0.05f, 0.09f}, -12.0f);
+    tiltedBox(m, {0.0f, -0.05f, 0.0f}, {0.032f, 0.1f, 0.07f}, dark, {0.0f, -0.16f, 0.115f}, -28.0f);
     // Pistol grip, leaning back, and the trigger guard.
-    m.append([&] {
-        MeshData grip;
-        grip.addBox({0.0f, -0.06f, 0.0f}, {0.035f, 0.12f, 0.045f}, kit);
-        return grip;
-    }(), tilted({0.0f, -0.04f, -0.1f}, 18.0f));
+    tiltedBox(m, {0.0f, -0.06f, 0.0f}, {0.035f, 0.12f, 0.045f}, kit, {0.0f, -0.04f, -0.1f}, 18.0f);
     m.addBox({0.0f, -0.06f, -0.03f}, {0.012f, 0.03f, 0.07f}, dark);
     // Stock: a tube to the butt.
     m.addPrism({0.0f, 0.0f, -0.18f}, {0.0f, 0.0f, -0.42f}, 0.018f, 0.018f, 8, dark);

@@ -5,11 +5,16 @@
 //
 // registerAll() puts each under the mesh id the scenes set on their renderers:
 //   "Terrain"        the height grid in the renderer's meshSource (a HeightGrid)
-//   "Tree"           meshSize (trunk radius, height, -), standing on meshCenter
+//   "Tree"           meshSize (trunk radius, height, kind), standing on meshCenter; kind 0 a pine, 1 a pine
+//                    under snow, 2 a leafy tree
 //   "Rock"           meshSize the full extents, meshCenter the middle of its box
 //   "Marker"         a post with a diamond on a disc
-//   "Animal", "Bird" posed every frame from the animator of the renderer's object or its parent, built
-//                    round the body box and head sphere below that object
+//   "Deer", "Moose", "Boar", "Wolf", "Bear", "Bird" (the eagle), "Animal" (no species)
+//                    posed every frame from the animator of the renderer's object or its parent (and its
+//                    stride, when it carries a StrideCycle), built round the body box and head sphere
+//                    below that object (see AnimalMeshes)
+//   "GrassTuft"      blades in a clump, meshSize.y tall; "Shrub" a leafy bush of meshSize's extents;
+//   "Cactus"         meshSize (trunk radius, height, -); "DryBush" a tangle of twigs of meshSize's extents
 //   "Barrel", "Stock", "Magazine", "Rifle", "Hands"
 //   "MuzzleFlash", "BulletHole", "DustPuff", "BloodSpray", "Bullet"
 //   "CartridgeCase"  meshSize the case's box, round meshCenter
@@ -19,6 +24,7 @@
 //   "GunStand"       the display's plinth, its top at y = 0.25, and the prongs holding a gun at 0.55
 //   "MenuGround"     a flat round clearing of meshSize.x metres across
 // Each takes its colour from the renderer's material.
+#include "content/AnimalMeshes.h"
 #include "platform/render/MeshData.h"
 
 #include <cstdint>
@@ -31,22 +37,6 @@ class Renderer;
 class SceneObject;
 struct HeightGrid;
 
-// An animal's build, from its body colliders: the torso box and the head, in the model's space.
-struct AnimalShape {
-    Vec3 torsoCenter{0.0f, 0.6f, 0.0f};
-    Vec3 torsoSize{0.5f, 0.5f, 1.0f};
-    Vec3 headCenter{0.0f, 0.95f, 0.6f};
-    float headRadius = 0.2f;
-    bool bird = false; // two legs and wings (the eagle)
-};
-
-// How the animal stands: the animator's state name, seconds in it and playback speed.
-struct AnimalPose {
-    std::string state = "Idle";
-    float time = 0.0f;
-    float speed = 1.0f;
-};
-
 class GameMeshes {
 public:
     // Registers every recipe above.
@@ -55,14 +45,21 @@ public:
     // The build of the animal whose mesh `model` shows, from the colliders below the object that carries
     // its animator (`model` or its parent); false when there is none or it has no body box.
     static bool animalShape(const SceneObject& model, AnimalShape& shape);
-    // The pose of that animator now ("Idle" without one).
+    // The pose of that animator now ("Idle" without one), with the stride of a StrideCycle beside it.
     static AnimalPose animalPose(const SceneObject& model);
 
     static MeshData terrain(const HeightGrid& grid, const glm::vec4& color);
-    static MeshData tree(float height, float trunkRadius, const glm::vec4& color);
+    // A pine; `snowy` caps its boughs with snow.
+    static MeshData tree(float height, float trunkRadius, const glm::vec4& color, bool snowy = false);
+    // A leafy tree: a forked trunk and a crown of clumps, `height` tall.
+    static MeshData broadleaf(float height, float trunkRadius, const glm::vec4& color);
     static MeshData rock(const Vec3& size, const glm::vec4& color, std::uint32_t seed);
     static MeshData marker(const glm::vec4& color);
     static MeshData animal(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color);
+    static MeshData grassTuft(float height, const glm::vec4& color, std::uint32_t seed);
+    static MeshData shrub(const Vec3& size, const glm::vec4& color, std::uint32_t seed);
+    static MeshData cactus(float height, float radius, const glm::vec4& color, std::uint32_t seed);
+    static MeshData dryBush(const Vec3& size, const glm::vec4& color, std::uint32_t seed);
     static MeshData barrel(const glm::vec4& color);
     static MeshData stock(const glm::vec4& color);
     static MeshData magazine(const glm::vec4& color);

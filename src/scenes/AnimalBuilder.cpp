@@ -1,6 +1,8 @@
 #include "scenes/AnimalBuilder.h"
 
+#include "content/AnimalMeshes.h"
 #include "content/ClipSynth.h"
+#include "platform/animation/StrideCycle.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -15,6 +17,30 @@ std::shared_ptr<const AnimatorGraph> AnimalBuilder::animalGraph() {
     return graph;
 }
 
+AnimalSpecies AnimalBuilder::speciesOf(const AnimalKind& kind, const std::string& bodyName) {
+    // The eagle is the one bird, whatever its kind is called, as its body must be named "Eagle".
+    if (bodyName == "Eagle") return AnimalSpecies::eagle;
+    const AnimalSpecies byKind = AnimalMeshes::speciesOf(kind.name);
+    return byKind != AnimalSpecies::generic ? byKind : AnimalMeshes::speciesOf(bodyName);
+}
+
+Renderer& AnimalBuilder::addModel(Engine& engine, SceneObject& body, const AnimalKind& kind,
+                                  const std::string& bodyName, const Vec3& offset) {
+    engine.beginBuild();
+    SceneObject& model = engine.createObject("Model", &body);
+    model.transform().setLocalPosition(offset);
+    const AnimalSpecies species = speciesOf(kind, bodyName);
+    Material coat{"Standard", AnimalMeshes::coatOf(species)};
+    const bool darkCoat = species == AnimalSpecies::moose || species == AnimalSpecies::bear ||
+                          species == AnimalSpecies::boar || species == AnimalSpecies::eagle;
+    coat.mainTexture = darkCoat ? "Fur_Dark" : "Fur";
+    coat.mainTextureScale = glm::vec2(4.0f);
+    auto& look = model.add<Renderer>(coat);
+    look.mesh = AnimalMeshes::meshId(species);
+    engine.endBuild();
+    return look;
+}
+
 namespace {
 
 SceneObject& part(Engine& engine, SceneObject& body, const char* name, const char* tag, const Vec3& at) {
@@ -25,6 +51,28 @@ SceneObject& part(Engine& engine, SceneObject& body, const char* name, const cha
 }
 
 } // namespace
+
+AnimalBodyParts AnimalBuilder::addBodyParts(Engine& engine, SceneObject& body, const AnimalKind& kind,
+                                            const std::string& name, const Vec3& offset) {
+    engine.beginBuild();
+    AnimalBodyParts parts;
+    const float h = kind.height, l = kind.length, w = kind.width;
+    parts.model = &addModel(engine, body, kind, name, offset);
+    part(engine, body, "Body", "AnimalBody", offset + Vec3(0.0f, h * 0.6f, 0.0f))
+        .add<BoxCollider>(Vec3(w, h * 0.5f, l * 0.8f));
+    part(engine, body, "Head", "Head", offset + Vec3(0.0f, h * 0.95f, l * 0.5f))
+        .add<SphereCollider>(h * 0.18f + 0.05f);
+    part(engine, body, "NeckHead", "HitBox", offset + Vec3(0.0f, h * 0.8f, l * 0.35f))
+        .add<BoxCollider>(Vec3(w * 0.6f, h * 0.3f, l * 0.2f));
+    parts.lungs = &part(engine, body, "Lungs", "Lungs", offset + Vec3(0.0f, h * 0.6f, l * 0.2f));
+    parts.lungs->add<BoxCollider>(Vec3(w * 0.5f, h * 0.3f, l * 0.25f));
+    parts.deathEffect = &part(engine, body, "DeathEffect", "Untagged", offset);
+    parts.deathEffect->setActive(false);
+    parts.runningEffect =
+        &part(engine, body, "RunningEffect", "Untagged", offset + Vec3(0.0f, 0.0f, -l * 0.5f));
+    engine.endBuild();
+    return parts;
+}
 
 BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const AnimalKind& kind,
                                      const std::string& name, bool withAgent, const Vec3& offset) {
@@ -53,25 +101,14 @@ BuiltAnimal AnimalBuilder::buildBody(Engine& engine, SceneObject* parent, const 
     animal.deathSound = &cry;
     built.controller = &animal;
 
-    const float h = kind.height, l = kind.length, w = kind.width;
-    SceneObject& model = part(engine, body, "Model", "Untagged", offset);
-    // The eagle is the one bird: wings and two legs.
-    model.add<Renderer>(Material{"Standard", {0.45f, 0.32f, 0.2f, 1.0f}}).mesh =
-        kind.name == "Eagle" || name == "Eagle" ? "Bird" : "Animal";
-    part(engine, body, "Body", "AnimalBody", offset + Vec3(0.0f, h * 0.6f, 0.0f))
-        .add<BoxCollider>(Vec3(w, h * 0.5f, l * 0.8f));
-    part(engine, body, "Head", "Head", offset + Vec3(0.0f, h * 0.95f, l * 0.5f))
-        .add<SphereCollider>(h * 0.18f + 0.05f);
-    part(engine, body, "NeckHead", "HitBox", offset + Vec3(0.0f, h * 0.8f, l * 0.35f))
-        .add<BoxCollider>(Vec3(w * 0.6f, h * 0.3f, l * 0.2f));
-    SceneObject& lungs = part(engine, body, "Lungs", "Lungs", offset + Vec3(0.0f, h * 0.6f, l * 0.2f));
-    lungs.add<BoxCollider>(Vec3(w * 0.5f, h * 0.3f, l * 0.25f));
-    animal.lungs = &lungs;
-    SceneObject& effect = part(engine, body, "DeathEffect", "Untagged", offset);
-    effect.setActive(false);
-    animal.deathEffect = &effect;
-    animal.runningEffect =
-        &part(engine, body, "RunningEffect", "Untagged", offset + Vec3(0.0f, 0.0f, -l * 0.5f));
+    // The legs step as far as the body goes: about a body's length a stride, longer at speed.
+    auto& stride = body.add<StrideCycle>();
+    stride.strideLength = std::max(0.3f, kind.length * 0.9f);
+    stride.strideStretch = 0.12f;
+    const AnimalBodyParts parts = addBodyParts(engine, body, kind, name, offset);
+    animal.lungs = parts.lungs;
+    animal.deathEffect = parts.deathEffect;
+    animal.runningEffect = parts.runningEffect;
     engine.endBuild();
     return built;
 }

@@ -353,7 +353,9 @@ private:
             volume.isTrigger = true;
             SceneObject& body = s_.e_.createObject("VictimBody", &v);
             body.add<Animator>(AnimalBuilder::animalGraph());
-            body.add<Renderer>(Material{"Standard", {0.55f, 0.4f, 0.25f, 1.0f}}).mesh = "Animal";
+            const AnimalSpecies species = AnimalBuilder::speciesOf(kind, "VictimBody");
+            auto& look = body.add<Renderer>(Material{"Standard", AnimalMeshes::coatOf(species), "Fur"});
+            look.mesh = AnimalMeshes::meshId(species);
             // What the player's shot hits when it strikes the victim.
             SceneObject& hit = s_.e_.createObject("VictimHit", &body);
             hit.tag = "Victim";

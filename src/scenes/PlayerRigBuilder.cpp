@@ -147,14 +147,14 @@ SceneObject& caseTemplate(Engine& engine) {
 void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, SceneObject& weaponRoot,
              SceneObject& firePoint, SceneObject& cases, Camera& weaponCamera) {
     SceneObject& o = gun.object();
-    gun.normalposition = {0.18f, -0.22f, 0.45f};
+    gun.normalposition = {0.15f, -0.16f, 0.8f};
     gun.aimposition = {0.0f, -0.12f, 0.3f};
     gun.retractPos = {0.18f, -0.6f, 0.2f};
     gun.speed = 1.2f;
     gun.weaponRoot = &weaponRoot;
     gun.myAudioSource = &o.add<AudioSource>();
     SceneObject& barrel =
-        model(engine, "Barrel", "Barrel", &o, {0.0f, 0.0f, 0.35f}, {0.15f, 0.15f, 0.15f, 1.0f});
+        model(engine, "Barrel", "Barrel", &o, {0.0f, 0.0f, 0.35f}, {0.3f, 0.31f, 0.33f, 1.0f});
     gun.fireAudioSource = &barrel.add<AudioSource>();
     gun.emptySound = clip("DryClick", 0.15f);
     gun.fireSound = clip("RifleShot", 1.4f);
@@ -177,7 +177,7 @@ void fillGun(Engine& engine, genericShooter& gun, const PlayerRig& player, Scene
     gun.DelayForShoot = 0.2f;
     gun.Hands = &model(engine, "Hands", "Hands", &o, {0.0f, -0.1f, -0.05f}, {0.85f, 0.7f, 0.55f, 1.0f});
     gun.GunMesh = {&barrel, gun.clipShell,
-                   &model(engine, "Stock", "Stock", &o, {0.0f, 0.0f, -0.1f}, {0.35f, 0.22f, 0.1f, 1.0f})};
+                   &model(engine, "Stock", "Stock", &o, {0.0f, 0.0f, -0.1f}, {0.45f, 0.27f, 0.12f, 1.0f})};
     auto& sway = o.add<weaponSway>();
     sway.myCamera = player.camera;
 }
@@ -237,7 +237,7 @@ std::vector<SceneObject*> buildGuns(Engine& engine, const GameCatalog& catalog, 
     std::vector<SceneObject*> list;
     for (int slot = 0; slot < gunSlots; ++slot) {
         SceneObject& o = engine.createObject(guns[slot].name, &weaponRoot);
-        o.transform().setLocalPosition({0.18f, -0.22f, 0.45f});
+        o.transform().setLocalPosition({0.15f, -0.16f, 0.8f});
         genericShooter* gun = nullptr;
         if (isAssaultSlot(catalog, slot)) {
             o.add<Animator>();

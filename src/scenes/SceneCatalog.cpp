@@ -2,6 +2,7 @@
 
 #include "scenes/IngameScene.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ShowcaseScene.h"
 
 namespace zeph {
 
@@ -12,7 +13,7 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
     auto level = [data](const char* theme) {
         return [data, theme](Engine& e) { buildIngameScene(e, *data, theme); };
     };
-    return {
+    std::vector<SceneEntry> list = {
         {"loading", [data](Engine& e) { buildLoadingScene(e, *data); }},
         // The menu always runs at full speed: home from a level's pause page leaves the clock stopped, and
         // the menu's delayed work (the level load after a choice) would never come.
@@ -26,6 +27,10 @@ std::vector<SceneEntry> sceneBuildList(const GameCatalog& catalog, const SceneSe
         {"Ingame_Desert", level("desert")},
         {"TestLevel", [data, demo](Engine& e) { buildTestLevel(e, *data, demo); }},
     };
+    for (const ShowcaseEntry& entry : showcaseScenes(catalog))
+        list.push_back(
+            {entry.scene, [data, kind = entry.kind](Engine& e) { buildShowcaseScene(e, *data, kind); }});
+    return list;
 }
 
 } // namespace zeph

@@ -1,7 +1,8 @@
 #pragma once
 // The scenes of the game in build order, as the engine loads them:
 //   0 "loading", 1 "MainMenu", 2 "Ingame_Forest", 3 "Ingame_Snow",
-//   4 "Ingame_Desert", 5 "TestLevel" (the demo level).
+//   4 "Ingame_Desert", 5 "TestLevel" (the demo level), then a close look at each species of animal
+//   ("Showcase_Deer", "Showcase_Moose"..., see ShowcaseScene.h).
 // Scenes are loaded by name; the indices are only the order.
 #include "platform/core/Engine.h"
 #include "scenes/LevelData.h"

@@ -60,6 +60,52 @@ std::array<Swell, 3> swellsOf(unsigned seed) {
     return out;
 }
 
+float ease(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A ridge profile over one period, 0..1 of it: a long gentle rise to the crest at `crest`, a short steep
+// fall.
+float ridge(float u, float crest) {
+    u -= std::floor(u);
+    return u < crest ? ease(u / crest) : ease((1.0f - u) / (1.0f - crest));
+}
+
+// The wind of the theme's seed, which lays the drifts and dunes across itself.
+Vec2 windOf(unsigned seed) {
+    const float a = unit(seed, 20) * twoPi;
+    return {std::cos(a), std::sin(a)};
+}
+
+// The theme's land over the swells, 0..1: rolling hills with a smaller swell on them (forest), snow drifts
+// lying across the wind, each dying out along its length (snow), ranks of dunes with a gentle windward side
+// and a steep lee whose crests wander, growing toward the edge of the map (desert). Every slope stays far
+// below what the navigation mesh walks.
+float landShape(const ThemeData& theme, float swell, float x, float z) {
+    const Vec2 wind = windOf(theme.seed);
+    const float along = x * wind.x + z * wind.y;   // downwind
+    const float across = -x * wind.y + z * wind.x; // along the crests
+    const float phase = unit(theme.seed, 21) * twoPi;
+    if (theme.name == "desert") {
+        const float wander = 6.0f * std::sin(across / 23.0f + phase) + 3.0f * std::sin(across / 9.0f);
+        const float dunes = ridge((along + wander) / 34.0f + unit(theme.seed, 22), 0.66f);
+        const float rank = 0.75f + 0.25f * std::sin(across / 41.0f + phase * 2.0f); // crests rise and fall
+        // Low dunes where the levels are played, so a shot over a hundred metres still clears them; the big
+        // ones stand toward the edge of the map, on the skyline.
+        const float fromMiddle = std::hypot(x, z) / (theme.size * 0.5f);
+        const float tall = 0.22f + 0.78f * ease((fromMiddle - 0.55f) / 0.4f);
+        return 0.3f * swell + 0.7f * dunes * rank * tall;
+    }
+    if (theme.name == "snow") {
+        const float drifts = ridge(along / 19.0f + unit(theme.seed, 22), 0.65f);
+        const float length = 0.5f + 0.5f * std::sin(across / 17.0f + phase);
+        return 0.7f * swell + 0.3f * drifts * length;
+    }
+    const float knolls = 0.5f + 0.25f * std::sin(x / 31.0f + phase) + 0.25f * std::sin(z / 37.0f - phase);
+    return 0.8f * swell + 0.2f * knolls;
+}
+
 // A uniform float source for the scenery, fixed by the seed.
 class SceneryRandom {
 public:
@@ -120,6 +166,12 @@ glm::vec4 treeColour(const std::string& theme) {
     return {0.2f, 0.4f, 0.15f, 1.0f};
 }
 
+const char* groundTexture(const std::string& theme) {
+    if (theme == "snow") return "Ground_Snow";
+    if (theme == "desert") return "Ground_Sand";
+    return "Ground_Grass";
+}
+
 glm::vec4 rockColour(const std::string& theme) {
     if (theme == "snow") return {0.62f, 0.64f, 0.68f, 1.0f};
     if (theme == "desert") return {0.66f, 0.52f, 0.36f, 1.0f};
@@ -155,6 +207,7 @@ public:
             if (!tree(*rig.trees)) ++missing;
         for (int i = 0; i < theme_.rocks; ++i)
             if (!rock(*rig.rocks)) ++missing;
+        rig.plants = &plants();
         if (missing > 0)
             Log::warning("terrain " + theme_.name + ": no free spot for " + std::to_string(missing) +
                          " pieces of scenery");
@@ -179,14 +232,16 @@ private:
         g.transform().setPosition({-half, 0.0f, -half});
         g.add<NavMeshSource>().grid = grid;
         g.add<HeightFieldCollider>(grid);
-        auto& look = g.add<Renderer>(Material{"Terrain", theme_.groundColor});
+        Material ground{"Terrain", theme_.groundColor, groundTexture(theme_.name)};
+        ground.mainTextureScale = glm::vec2(theme_.size / 4.0f); // a tile every four metres
+        auto& look = g.add<Renderer>(ground);
         look.mesh = "Terrain";
         look.meshSource = grid;
         return g;
     }
 
     // A spot at least `extent` metres clear of every zone, or false after enough tries.
-    bool freeSpot(float extent, float& x, float& z) {
+    bool freeSpot(float extent, float& x, float& z, bool offLines = true) {
         const float half = theme_.size * 0.5f - edgeMargin;
         for (int attempt = 0; attempt < 200; ++attempt) {
             x = random_.range(-half, half);
@@ -194,27 +249,42 @@ private:
             bool blocked = false;
             for (const auto& p : clear_.points)
                 if (std::hypot(x - p.x, z - p.z) < p.radius + extent) blocked = true;
-            for (const auto& s : clear_.segments)
-                if (!blocked && distanceToSegment(x, z, s) < s.radius + extent) blocked = true;
+            if (offLines)
+                for (const auto& s : clear_.segments)
+                    if (!blocked && distanceToSegment(x, z, s) < s.radius + extent) blocked = true;
             if (!blocked) return true;
         }
         return false;
     }
 
+    // A pine (under snow in the snow), now and then a leafy tree in the forest, a saguaro in the desert; each
+    // blocks the way as a trunk does.
     bool tree(SceneObject& parent) {
         float x, z;
-        const float height = random_.range(6.0f, 10.0f);
-        if (!freeSpot(0.8f, x, z)) return false;
+        const bool desert = theme_.name == "desert";
+        const float height = desert ? random_.range(2.5f, 5.0f) : random_.range(6.0f, 11.0f);
+        const float kind = theme_.name == "snow" ? 1.0f : random_.range(0.0f, 1.0f) < 0.3f ? 2.0f : 0.0f;
+        // The crown keeps off the sight lines as the trunk does: a bough in front of the eyes hides as much.
+        const float crown = desert ? 0.8f : height * (kind == 2.0f ? 0.36f : 0.28f);
+        if (!freeSpot(crown, x, z)) return false;
         SceneObject& t = e_.createObject("Tree", &parent);
         t.transform().setPosition(onGround(theme_, {x, z}));
+        t.transform().setRotation(math::fromEuler({0.0f, random_.range(0.0f, 360.0f), 0.0f}));
         t.add<CapsuleCollider>(0.4f, height, Vec3(0.0f, height * 0.5f, 0.0f));
         auto& block = t.add<NavMeshSource>();
         block.walkable = false;
         block.size = {1.2f, height, 1.2f};
         block.center = {0.0f, height * 0.5f, 0.0f};
-        auto& look = t.add<Renderer>(Material{"Standard", treeColour(theme_.name)});
+        if (desert) {
+            auto& look = t.add<Renderer>(Material{"Standard", {0.3f, 0.48f, 0.26f, 1.0f}, "Foliage"});
+            look.mesh = "Cactus";
+            look.meshSize = {0.28f, height, 0.0f};
+            return true;
+        }
+        const glm::vec4 colour = kind == 2.0f ? glm::vec4(0.3f, 0.48f, 0.17f, 1.0f) : treeColour(theme_.name);
+        auto& look = t.add<Renderer>(Material{"Standard", colour, "Foliage"});
         look.mesh = "Tree";
-        look.meshSize = {0.4f, height, 0.4f}; // the trunk's radius and the height, standing on its base
+        look.meshSize = {0.4f, height, kind}; // the trunk's radius, the height and the kind of tree
         return true;
     }
 
@@ -232,10 +302,68 @@ private:
         block.walkable = false;
         block.size = size;
         block.center = {0.0f, size.y * 0.5f, 0.0f};
-        auto& look = r.add<Renderer>(Material{"Standard", rockColour(theme_.name)});
+        auto& look = r.add<Renderer>(Material{"Standard", rockColour(theme_.name), "Rock"});
         look.mesh = "Rock";
         look.meshSize = size;
         look.meshCenter = {0.0f, size.y * 0.5f, 0.0f};
+        return true;
+    }
+
+    // Low plants for the look only: they neither block the way nor stop a shot. Each kind shares one mesh and
+    // one material, so the renderer can draw them together; size and turn vary by object. They keep off the
+    // points the levels use (a tuft in front of a grazing deer's nose would hide it) but may stand on the
+    // sight lines, below the line of a shot.
+    SceneObject& plants() {
+        SceneObject& holder = e_.createObject("Plants");
+        auto kind = [](const char* mesh, const glm::vec4& colour, const Vec3& size, const char* texture) {
+            Plant p;
+            p.mesh = mesh;
+            p.size = size;
+            p.material = std::make_shared<const Material>("Standard", colour, texture);
+            return p;
+        };
+        const glm::vec4 dryGrass{0.72f, 0.62f, 0.36f, 1.0f};
+        int missing = 0;
+        auto scatter = [&](const Plant& p, int count, float low, float high, bool offLines) {
+            for (int i = 0; i < count; ++i)
+                if (!plant(holder, p, low, high, offLines)) ++missing;
+        };
+        if (theme_.name == "desert") {
+            scatter(kind("DryBush", {0.55f, 0.45f, 0.3f, 1.0f}, {1.2f, 0.8f, 1.2f}, "Bark"), 110, 0.6f, 1.4f,
+                    true);
+            scatter(kind("GrassTuft", dryGrass, {0.0f, 0.45f, 0.0f}, "Foliage"), 220, 0.7f, 1.3f, false);
+        } else if (theme_.name == "snow") {
+            scatter(kind("Shrub", {0.36f, 0.42f, 0.36f, 1.0f}, {1.4f, 0.8f, 1.4f}, "Foliage"), 50, 0.6f, 1.3f,
+                    true);
+            scatter(kind("GrassTuft", dryGrass, {0.0f, 0.4f, 0.0f}, "Foliage"), 160, 0.7f, 1.2f, false);
+        } else {
+            scatter(kind("Shrub", {0.25f, 0.42f, 0.16f, 1.0f}, {1.5f, 1.0f, 1.5f}, "Foliage"), 110, 0.6f,
+                    1.4f, true);
+            scatter(kind("GrassTuft", {0.36f, 0.56f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f}, "Foliage"), 800, 0.6f,
+                    1.4f, false);
+        }
+        if (missing > 0)
+            Log::warning("terrain " + theme_.name + ": no free spot for " + std::to_string(missing) +
+                         " plants");
+        return holder;
+    }
+
+    struct Plant {
+        const char* mesh = "";
+        Vec3 size{1.0f};
+        std::shared_ptr<const Material> material;
+    };
+
+    bool plant(SceneObject& holder, const Plant& p, float low, float high, bool offLines) {
+        float x, z;
+        if (!freeSpot(0.5f * std::max(p.size.x, p.size.z), x, z, offLines)) return false;
+        SceneObject& o = e_.createObject(p.mesh, &holder);
+        o.transform().setPosition(onGround(theme_, {x, z}, -0.05f));
+        o.transform().setRotation(math::fromEuler({0.0f, random_.range(0.0f, 360.0f), 0.0f}));
+        o.transform().setLocalScale(Vec3(random_.range(low, high)));
+        auto& look = o.add<Renderer>(p.material);
+        look.mesh = p.mesh;
+        look.meshSize = p.size;
         return true;
     }
 
@@ -254,7 +382,8 @@ float groundHeight(const ThemeData& theme, float x, float z) {
     float wave = 0.0f;
     for (const Swell& s : swellsOf(theme.seed))
         wave += s.weight * std::sin(s.kx * x + s.kz * z + s.phase);
-    return theme.hills * 0.5f * (1.0f + wave);
+    const float swell = 0.5f * (1.0f + wave); // 0..1
+    return theme.hills * landShape(theme, swell, x, z);
 }
 
 Vec3 onGround(const ThemeData& theme, const GroundPoint& p, float above) {

@@ -1,8 +1,9 @@
 #pragma once
-// The ground of a theme: a height field over the theme's square, hills shaped by its seed, and trees and
-// rocks as navigation obstacles. The scenery keeps away from every point the theme's levels name and off
-// the lines along which the player sees or meets the animals, so a level laid out on the flat map plays
-// the same on the built one.
+// The ground of a theme: a height field over the theme's square shaped by its seed (rolling hills in the
+// forest, drifts in the snow, dunes in the desert), trees (cacti in the desert) and rocks as navigation
+// obstacles, and grass and shrubs that only dress it. The scenery keeps away from every point the theme's
+// levels name and off the lines along which the player sees or meets the animals, so a level laid out on the
+// flat map plays the same on the built one.
 #include "platform/core/Engine.h"
 #include "scenes/LevelData.h"
 
@@ -15,6 +16,8 @@ struct TerrainRig {
     SceneObject* ground = nullptr; // "Ground", tagged "Ground"
     SceneObject* trees = nullptr;  // "Trees", one child per tree
     SceneObject* rocks = nullptr;  // "Rocks", one child per rock
+    SceneObject* plants =
+        nullptr; // "Plants": grass tufts and shrubs (dry bushes in the desert), for the look
 };
 
 // Metres above zero of the theme's ground at (x, z); between 0 and theme.hills. Points outside the square
@@ -38,9 +41,9 @@ struct ClearZones {
 };
 ClearZones clearZonesOf(const std::vector<const LevelData*>& levels);
 
-// Builds the theme's ground, trees and rocks. Call inside an engine build; the caller bakes the navigation
-// mesh (a scene load does). Throws std::invalid_argument, before building anything, for a theme outside
-// DataLimits (the catalogue refuses those when it reads them).
+// Builds the theme's ground, trees, rocks and plants. Call inside an engine build; the caller bakes the
+// navigation mesh (a scene load does). Throws std::invalid_argument, before building anything, for a theme
+// outside DataLimits (the catalogue refuses those when it reads them).
 TerrainRig buildThemeTerrain(Engine& engine, const ThemeData& theme,
                              const std::vector<const LevelData*>& levels);
 

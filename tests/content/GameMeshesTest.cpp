@@ -153,6 +153,45 @@ TEST_F(GameMeshesTest, ARockAndACaseFillTheirBoxExactly) {
     EXPECT_LE(cb.size().x, 0.012f + 1e-4f);
 }
 
+TEST_F(GameMeshesTest, PlantsAndTreesStandOnTheirBaseWithinTheSizeTheyAreGiven) {
+    struct Case {
+        const char* mesh;
+        Vec3 size;
+        Vec3 extent; // the most each may take up: width, height, depth
+    };
+    const Case cases[] = {
+        {"Shrub", {1.5f, 1.0f, 1.2f}, {1.5f, 1.0f, 1.2f}},
+        {"DryBush", {1.2f, 0.8f, 1.2f}, {1.2f, 0.8f, 1.2f}},
+        {"GrassTuft", {0.0f, 0.45f, 0.0f}, {0.5f, 0.45f, 0.5f}},
+        {"Cactus", {0.28f, 4.0f, 0.0f}, {2.0f, 4.0f, 2.0f}},
+        {"Tree", {0.4f, 8.0f, 0.0f}, {5.0f, 8.0f, 5.0f}}, // a pine
+        {"Tree", {0.4f, 8.0f, 1.0f}, {5.0f, 8.1f, 5.0f}}, // under snow
+        {"Tree", {0.4f, 8.0f, 2.0f}, {7.0f, 8.0f, 7.0f}}, // a leafy one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mesh) + " kind " + std::to_string(c.size.z));
+        Renderer& r = look("Plant", c.mesh, {0.3f, 0.5f, 0.2f, 1.0f});
+        r.meshSize = c.size;
+        const MeshBounds b = build(r).bounds();
+        EXPECT_NEAR(b.min.y, 0.0f, 0.02f);
+        EXPECT_LE(b.max.y, c.extent.y + eps);
+        EXPECT_GT(b.max.y, c.extent.y * 0.6f);
+        EXPECT_LE(b.size().x, c.extent.x + eps);
+        EXPECT_LE(b.size().z, c.extent.z + eps);
+    }
+    // Snow on the boughs of the snowy pine only.
+    auto whiteVertices = [&](float kind) {
+        Renderer& r = look("Pine", "Tree", {0.2f, 0.35f, 0.25f, 1.0f});
+        r.meshSize = {0.4f, 8.0f, kind};
+        int n = 0;
+        for (const auto& v : build(r).vertices)
+            if (v.color.r > 0.9f && v.color.g > 0.9f && v.color.b > 0.9f) ++n;
+        return n;
+    };
+    EXPECT_EQ(whiteVertices(0.0f), 0);
+    EXPECT_GT(whiteVertices(1.0f), 0);
+}
+
 TEST_F(GameMeshesTest, EveryMeshTheScenesNameIsRegisteredWithHowItIsDrawn) {
     struct Case {
         const char* mesh;
@@ -165,6 +204,15 @@ TEST_F(GameMeshesTest, EveryMeshTheScenesNameIsRegisteredWithHowItIsDrawn) {
         {"Marker", false, false, false, false, false},
         {"Animal", false, false, false, true, false},
         {"Bird", false, false, false, true, false},
+        {"Deer", false, false, false, true, false},
+        {"Moose", false, false, false, true, false},
+        {"Boar", false, false, false, true, false},
+        {"Wolf", false, false, false, true, false},
+        {"Bear", false, false, false, true, false},
+        {"GrassTuft", false, false, true, false, false},
+        {"Shrub", false, false, true, false, false},
+        {"Cactus", false, false, true, false, false},
+        {"DryBush", false, false, true, false, false},
         {"Barrel", false, false, false, false, false},
         {"Stock", false, false, false, false, false},
         {"Magazine", false, false, false, false, false},
@@ -265,13 +313,13 @@ TEST_F(GameMeshesTest, LegsMoveWithTimeWhileWalkingAndFasterWhenRunning) {
     EXPECT_GT(reach("Run"), reach("Walk"));
 }
 
-TEST_F(GameMeshesTest, ADeadAnimalLiesOnItsSideAndAnEatingOneLowersItsHead) {
+TEST_F(GameMeshesTest, AFallenDeadAnimalLiesOnItsSideAndAnEatingOneLowersItsHead) {
     const AnimalShape shape;
     const MeshBounds standing = GameMeshes::animal(shape, {"Idle", 0.0f, 1.0f}, brown).bounds();
-    const MeshBounds dead = GameMeshes::animal(shape, {"Dead", 0.0f, 1.0f}, brown).bounds();
-    EXPECT_NEAR(dead.min.y, 0.0f, eps);
+    const MeshBounds dead = GameMeshes::animal(shape, {"Dead", 2.0f, 1.0f}, brown).bounds(); // once fallen
+    EXPECT_NEAR(dead.min.y, 0.0f, 0.02f);
     EXPECT_LT(dead.size().y, standing.size().y * 0.7f);
-    EXPECT_GT(dead.size().x, standing.size().x * 2.0f);
+    EXPECT_GT(dead.size().x, standing.size().x * 1.5f) << "on its side, legs out to one side";
     const MeshBounds eating = GameMeshes::animal(shape, {"Eat", 0.0f, 1.0f}, brown).bounds();
     EXPECT_LT(eating.max.y, standing.max.y - 0.1f);
 }

@@ -662,12 +662,13 @@ TEST(LevelScene, AnUnknownThemeBuildsNothing) {
 
 // ---- the build list ----
 
-TEST(SceneBuildList, TheLoadingSceneAndTheMenuComeFirstAndTheDemoLevelLast) {
+TEST(SceneBuildList, TheLoadingSceneAndTheMenuComeFirstThenTheLevelsTheDemoAndACloseLookAtEachSpecies) {
     std::vector<std::string> names;
     for (const auto& entry : sceneBuildList(shippedCatalog(), SceneSettings{}))
         names.push_back(entry.name);
     EXPECT_THAT(names, ElementsAre("loading", "MainMenu", "Ingame_Forest", "Ingame_Snow", "Ingame_Desert",
-                                   "TestLevel"));
+                                   "TestLevel", "Showcase_Moose", "Showcase_Deer", "Showcase_Boar",
+                                   "Showcase_Wolf", "Showcase_Bear", "Showcase_Bird"));
 }
 
 // The menu's buttons play the chosen level in the scene of its theme (see tests/menu for the pages).
