@@ -128,6 +128,9 @@ int DesktopRunner::run() {
     SdlWindow window;
     SdlWindow::Settings settings;
     settings.fullscreen = options_.fullscreen;
+    settings.width = options_.width;
+    settings.height = options_.height;
+    settings.uncapped = options_.uncapped;
     if (!window.open(settings)) {
         if (!options_.screenshot.empty()) {
             std::fprintf(stderr, "no display: cannot save a screenshot (%s)\n", window.error().c_str());

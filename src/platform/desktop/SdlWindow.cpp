@@ -88,7 +88,11 @@ bool SdlWindow::open(const Settings& settings) {
         close();
         return false;
     }
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    uncapped_ = settings.uncapped;
+    if (uncapped_)
+        SDL_GL_SetSwapInterval(0);
+    else
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     lastPresent_ = -1.0;
     return true;
 }
@@ -131,6 +135,7 @@ void SdlWindow::present() {
     if (!window_) return;
     SDL_GL_SwapWindow(window_);
     applyKeepScreenOn();
+    if (uncapped_) return;
     const double interval = 1.0 / frameRateCap;
     double now = nowSeconds();
     if (lastPresent_ >= 0.0) {
