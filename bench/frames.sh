@@ -62,7 +62,7 @@ run() {
     file=$(script "$view" "$level")
     local env=(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
     [ "$thread" = all ] || env+=(LP_NUM_THREADS="$thread")
-    out=$(env "${env[@]}" "$game" --quiet --fresh --seed 1 --level "$level" --size 1280x720 --uncapped \
+    out=$(env "${env[@]}" "$game" --assets "$PWD/assets" --quiet --fresh --seed 1 --level "$level" --size 1280x720 --uncapped \
         --stats --script "$file" 2>&1)
     local f
     f=$(echo "$out" | figures)

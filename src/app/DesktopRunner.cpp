@@ -8,6 +8,7 @@
 #include "content/GameMeshes.h"
 #include "content/GameSounds.h"
 #include "content/GameSprites.h"
+#include "content/GameTextures.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
@@ -151,6 +152,7 @@ int DesktopRunner::run() {
         return HeadlessRunner::startFault;
     }
     GameMeshes::registerAll(renderer.meshes());
+    GameTextures::registerAll(renderer.textures());
     GameSprites::registerAll(renderer.sprites());
 
     Engine engine;

@@ -47,8 +47,8 @@ bool windowSize(std::string_view text, int& width, int& height) {
 bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App app{"Zephrallo, a first-person hunting game"};
     auto* headless = app.add_flag("--headless", o.headless, "play without a window");
-    auto* fullscreen =
-        app.add_flag("--fullscreen", o.fullscreen, "play in a window that fills the screen")->excludes(headless);
+    auto* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "play in a window that fills the screen")
+                           ->excludes(headless);
     std::string sizeText;
     auto* size = app.add_option("--size", sizeText, "the window's size, WIDTHxHEIGHT (default 1280x720)")
                      ->excludes(headless)

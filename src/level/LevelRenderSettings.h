@@ -1,5 +1,5 @@
 #pragma once
-// Per-level fog and sky, applied to the scene's render settings when the level starts.
+// Per-level fog, horizon and sky, applied to the scene's render settings when the level starts.
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 
@@ -18,6 +18,8 @@ public:
     FogMode fmode = FogMode::linear;
     float density = 0.006f; // per metre, exponential modes
     std::shared_ptr<const Material> mySkyBox;
+    // Metres at which the land fades wholly into the fog, so the far edge of the level never shows.
+    float horizon = 110.0f;
 
     LevelRenderSettings() = default;
 
