@@ -19,7 +19,7 @@ public:
     float density = 0.006f; // per metre, exponential modes
     std::shared_ptr<const Material> mySkyBox;
     // Metres at which the land fades wholly into the fog, so the far edge of the level never shows.
-    float horizon = 110.0f;
+    float horizon = 120.0f;
 
     LevelRenderSettings() = default;
 

@@ -133,6 +133,9 @@ int SdlWindow::pixelHeight() const {
 
 void SdlWindow::present() {
     if (!window_) return;
+    // A software rasterizer may queue several frames' drawing and do it at once, so that some frames seem
+    // free and others cost three; measured frames are finished here, each its own cost.
+    if (uncapped_) glFinish();
     SDL_GL_SwapWindow(window_);
     applyKeepScreenOn();
     if (uncapped_) return;

@@ -2,8 +2,8 @@
 // The game's window: an SDL2 window (1280x720 and resizable by default, or the desktop's full screen) with
 // an OpenGL ES 3.0 context made current on the calling thread. Frames are presented with vsync when the
 // driver offers it, and a frame limiter holds the rate at 60 frames a second at most either way (a
-// driver that accepts vsync may still not wait, as off-screen ones do). An uncapped window has neither, so
-// that the time between frames is what drawing them costs.
+// driver that accepts vsync may still not wait, as off-screen ones do). An uncapped window has neither, and
+// finishes each frame's drawing before it shows it, so that the time between frames is what each one costs.
 #include <string>
 
 struct SDL_Window;

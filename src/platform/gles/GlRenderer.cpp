@@ -56,7 +56,9 @@ namespace zeph {
 
 namespace {
 
-const char* const worldVertex = R"(#version 300 es
+// The world's programs come in two variants: with TEXTURED defined they carry what the texture projection
+// needs, without it they save those inputs on every fragment of the untextured majority.
+const char* const worldVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -67,16 +69,16 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uView;
 uniform mat4 uProj;
 uniform mat4 uShadowMatrix; // world to the shadow map's texture space
-uniform vec3 uEye;
 uniform float uFall; // weather: metres per second the flakes sink through their 10 m high volume; 0 still
 uniform float uTime;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vView;
 out vec3 vShadow;
+#ifdef TEXTURED
 out vec3 vLocal;
 out vec3 vLocalNormal;
-out vec3 vToEye;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec3 p = aPos;
@@ -88,29 +90,32 @@ void main() {
         p.x += 0.3 * sin(uTime * 0.7 + c.z);
         n = vec3(0.0, 1.0, 0.0);
     }
+#ifdef TEXTURED
     vLocal = p;
     vLocalNormal = n;
+#endif
     vNormal = mat3(model) * n;
     vec4 world = model * vec4(p, 1.0);
     vec4 view = uView * world;
     vView = view.xyz;
-    vToEye = uEye - world.xyz;
     vShadow = (uShadowMatrix * world).xyz;
     vColor = aColor;
     gl_Position = uProj * view;
 }
 )";
 
-const char* const worldFragment = R"(#version 300 es
+const char* const worldFragment = R"(
 precision highp float;
 precision mediump sampler2DShadow;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vView;
 in vec3 vShadow;
+#ifdef TEXTURED
 in vec3 vLocal;
 in vec3 vLocalNormal;
-in vec3 vToEye;
+#endif
+uniform mat4 uView;
 uniform int uMode;        // 0 lit, 1 unlit, 2 warm: the additive glow, white-hot in a thermal view
 uniform vec3 uSun;        // towards the sun, unit
 uniform vec3 uSunColor;   // the sun's light on a surface facing it
@@ -120,7 +125,6 @@ uniform vec4 uFogColor;
 uniform vec3 uFog;        // density, start, end
 uniform float uHorizon;   // metres at which all is fog; 0 none
 uniform sampler2D uTexture;
-uniform int uTextured;
 uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform sampler2DShadow uShadowMap;
@@ -137,15 +141,17 @@ float visibility(float d) {
         float x = uFog.x * d;
         v = clamp(uFogMode == 1 ? exp(-x) : exp(-x * x), 0.0, 1.0);
     }
-    if (uHorizon > 0.0) v = min(v, clamp((uHorizon - d) / (0.4 * uHorizon), 0.0, 1.0));
+    if (uHorizon > 0.0) v = min(v, clamp((uHorizon - d) / (0.5 * uHorizon), 0.0, 1.0));
     return v;
 }
+#ifdef TEXTURED
 // The texture projected along the surface's main axis in the object's space: no uv channel needed.
 vec3 detail() {
     vec3 a = abs(vLocalNormal);
     vec2 uv = (a.y >= a.x && a.y >= a.z) ? vLocal.xz : (a.x >= a.z ? vLocal.zy : vLocal.xy);
     return texture(uTexture, uv * uTexScale + uTexOffset).rgb * 2.0;
 }
+#endif
 float sunlight(vec3 n) {
     float s = max(dot(n, uSun), 0.0);
     if (uShadows == 0 || s <= 0.0) return s;
@@ -165,7 +171,7 @@ void main() {
     if (uMode == 2) {
         if (uThermal == 1) {
             // A body's heat: hottest where it faces the camera, cooling to orange at its outline.
-            float facing = abs(dot(n, normalize(vToEye)));
+            float facing = abs(dot(mat3(uView) * n, normalize(vView)));
             fragColor = vec4(mix(vec3(0.95, 0.3, 0.05), vec3(1.0, 0.97, 0.8), facing), 1.0);
             return;
         }
@@ -175,7 +181,9 @@ void main() {
         return;
     }
     vec4 base = vColor;
-    if (uTextured == 1) base.rgb *= detail();
+#ifdef TEXTURED
+    base.rgb *= detail();
+#endif
     vec3 lit = uMode == 1 ? base.rgb : base.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * sunlight(n));
     if (uThermal == 1) {
         // Cold: how much a surface gives off, from its colour and how the sun warmed it by day, in a few dark
@@ -211,19 +219,21 @@ void main() {}
 // A triangle over the viewport at the far plane: drawn after the opaque world, it shades only what
 // nothing covers.
 const char* const skyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInverse;    // clip space to world
+uniform vec3 uEye;
+out vec3 vDir;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = p * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // The far plane is flat, so a direction to it interpolates exactly across the triangle.
+    vec4 far = uInverse * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uEye;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const skyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInverse;    // clip space to world
-uniform vec3 uEye;
+in vec3 vDir;
 uniform vec3 uTop;        // overhead
 uniform vec3 uHorizonColor;
 uniform vec3 uSun;        // towards the sun, unit
@@ -237,15 +247,15 @@ float band(float x) {
     return floor(x * steps + 0.5) / steps;
 }
 void main() {
-    vec4 far = uInverse * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vDir);
     if (uThermal == 1) {
         fragColor = vec4(0.02, 0.02, 0.07, 1.0);
         return;
     }
     vec3 c = mix(uHorizonColor, uTop, smoothstep(-0.02, 0.55, dir.y));
     float s = dot(dir, uSun);
-    c += uSunDisk * (smoothstep(0.9985, 0.9992, s) + 0.25 * pow(max(s, 0.0), 48.0));
+    float glow = max(s - 0.94, 0.0) * (1.0 / 0.06);
+    c += uSunDisk * (smoothstep(0.9985, 0.9992, s) + 0.3 * glow * glow);
     fragColor = vec4(band(c.r), band(c.g), band(c.b), 1.0);
 }
 )";
@@ -296,10 +306,12 @@ void main() {
 const Vec3 towardSun = glm::normalize(Vec3(0.78f, 0.47f, -0.41f));
 
 constexpr int shadowMapSize = 1024;     // texels along each side
-constexpr float shadowHalfExtent = 40;  // metres from the eyes the shadow map covers, each way
+constexpr float shadowHalfExtent = 50;  // metres from the eyes the shadow map covers, each way
 constexpr float shadowDepth = 300.0f;   // metres of the sun's view
 constexpr float cellSize = 40.0f;       // metres along each side of a cell of merged scenery
 constexpr float smallestCaster = 0.35f; // metres of bounding radius: smaller things cast no shadow
+// ... and larger ones neither: the ground itself, whose slopes the sun shades anyway, would fill the map.
+constexpr float largestCaster = 2.0f * shadowHalfExtent;
 
 struct Sphere {
     Vec3 centre{0.0f};
@@ -530,7 +542,8 @@ struct DrawKey {
     glm::vec2 offset{0.0f};
     float fall = 0.0f;
 
-    auto tied() const { return std::tie(mesh, mode, texture, scale.x, scale.y, offset.x, offset.y, fall); }
+    // Textured groups together, so the program changes once.
+    auto tied() const { return std::tie(texture, mesh, mode, scale.x, scale.y, offset.x, offset.y, fall); }
     bool operator<(const DrawKey& o) const { return tied() < o.tied(); }
     bool operator==(const DrawKey& o) const { return tied() == o.tied(); }
 };
@@ -546,6 +559,7 @@ struct GlRenderer::State {
     MeshRegistry registry;
     TextureRegistry textureRecipes;
     GlProgram world;
+    GlProgram textured; // the world's program for textured meshes
     GlProgram depth;
     GlProgram sky;
     GlProgram filter;
@@ -610,7 +624,9 @@ struct GlRenderer::State {
                    bool withSky);
     void drawSky(const Camera& c, const View& v);
     // Draws the list grouped by key, one instanced call per group, with `program` in use.
-    void submit(GlProgram& program, bool textured, int& calls);
+    // Draws the list grouped by key, one instanced call per group: with `plain`, or for a world pass with
+    // its uniforms set, with the world's programs by whether the group is textured.
+    void submit(GlProgram& plain, GlProgram* withTexture, int& calls);
 
     ~State() {
         for (auto& [name, t] : targets)
@@ -812,15 +828,18 @@ bool GlRenderer::init(const std::string& fontPath) {
     std::string error;
     struct Program {
         GlProgram& program;
-        const char* vertex;
-        const char* fragment;
+        std::string vertex;
+        std::string fragment;
         const char* name;
     };
-    for (const Program& p : {Program{s_->world, worldVertex, worldFragment, "world"},
+    const std::string version = "#version 300 es\n", texturedVersion = version + "#define TEXTURED\n";
+    for (const Program& p : {Program{s_->world, version + worldVertex, version + worldFragment, "world"},
+                             Program{s_->textured, texturedVersion + worldVertex, texturedVersion + worldFragment,
+                                     "textured world"},
                              Program{s_->depth, depthVertex, depthFragment, "shadow"},
                              Program{s_->sky, skyVertex, skyFragment, "sky"},
                              Program{s_->filter, filterVertex, filterFragment, "filter"}}) {
-        if (!p.program.build(p.vertex, p.fragment, error)) {
+        if (!p.program.build(p.vertex.c_str(), p.fragment.c_str(), error)) {
             Log::error(std::string("GlRenderer: the ") + p.name + " program does not build: " + error);
             return false;
         }
@@ -872,7 +891,7 @@ void GlRenderer::drawFrame(int width, int height) {
     s.sweep();
 }
 
-void GlRenderer::State::submit(GlProgram& p, bool textured, int& calls) {
+void GlRenderer::State::submit(GlProgram& plain, GlProgram* withTexture, int& calls) {
     if (draws.empty()) return;
     std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.key < b.key; });
     instanceData.clear();
@@ -881,6 +900,7 @@ void GlRenderer::State::submit(GlProgram& p, bool textured, int& calls) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(glm::mat4)),
                  instanceData.data(), GL_STREAM_DRAW);
+    GlProgram* current = nullptr;
     std::size_t first = 0;
     while (first < draws.size()) {
         std::size_t end = first + 1;
@@ -888,10 +908,12 @@ void GlRenderer::State::submit(GlProgram& p, bool textured, int& calls) {
             ++end;
         const DrawKey& k = draws[first].key;
         if (k.mesh->count > 0) {
-            if (textured) {
+            GlProgram& p = withTexture && k.texture ? *withTexture : plain;
+            if (current != &p) p.use();
+            current = &p;
+            if (withTexture) {
                 p.set("uMode", k.mode);
                 p.set("uFall", k.fall);
-                p.set("uTextured", k.texture ? 1 : 0);
                 if (k.texture) {
                     glActiveTexture(GL_TEXTURE0);
                     glBindTexture(GL_TEXTURE_2D, k.texture);
@@ -966,10 +988,10 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
             continue;
         if (glm::distance(i.position, eye) > eyes->cullDistance(i.layer) + 0.001f) continue;
         const Sphere b = boundsOf(i);
-        if (b.radius < smallestCaster || !box.sees(b)) continue;
+        if (b.radius < smallestCaster || b.radius > largestCaster || !box.sees(b)) continue;
         draws.push_back({DrawKey{&meshOf(i)}, &i.model});
     }
-    submit(depth, false, stats.shadowDrawCalls);
+    submit(depth, nullptr, stats.shadowDrawCalls);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowsReady = true;
@@ -1094,34 +1116,37 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     const View v = viewOf(c, aspect);
     const Frustum frustum(v.proj * v.view);
     const RenderSettingsValues& rs = RenderSettings::values();
-    GlProgram& p = s.world;
-    p.use();
-    p.set("uView", v.view);
-    p.set("uProj", v.proj);
-    p.set("uEye", v.eye);
-    p.set("uSun", towardSun);
+    const bool shadows = s.shadowsReady && !c.orthographic && c.targetTexture.empty();
+    // A map camera high over the land sees all of it.
+    const float horizon = c.orthographic ? 0.0f : rs.horizonDistance;
     const float day = daylight();
     const Vec3 ambient = glm::clamp(Vec3(0.45f) + Vec3(rs.ambientLight) * 0.25f, Vec3(0.0f), Vec3(1.0f));
-    // By night a dim blue moonlight; the ambient light sinks with the sky.
-    p.set("uAmbient", ambient * glm::mix(Vec3(0.22f, 0.25f, 0.36f), Vec3(1.0f), day));
-    p.set("uSunColor",
-          (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.18f, 0.2f, 0.3f), Vec3(1.25f, 1.18f, 1.05f), day));
-    p.set("uFogMode", !rs.fog                              ? -1
-                      : rs.fogMode == FogMode::linear      ? 0
-                      : rs.fogMode == FogMode::exponential ? 1
-                                                           : 2);
-    p.set("uFogColor", rs.fogColor);
-    p.set("uFog", Vec3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance));
-    p.set("uHorizon", rs.horizonDistance);
-    p.set("uTime", static_cast<float>(std::fmod(Engine::get().time(), 10000.0)));
-    p.set("uFall", 0.0f);
-    p.set("uThermal", c.thermal ? 1 : 0);
-    p.set("uLevels", c.posterize ? std::max(c.posterizeLevels, 2) : 0);
-    p.set("uTexture", 0);
-    p.set("uShadowMap", 1);
-    const bool shadows = s.shadowsReady && !c.orthographic && c.targetTexture.empty();
-    p.set("uShadows", shadows ? 1 : 0);
-    p.set("uShadowMatrix", s.shadowMatrix);
+    for (GlProgram* program : {&s.textured, &s.world}) {
+        GlProgram& p = *program;
+        p.use();
+        p.set("uView", v.view);
+        p.set("uProj", v.proj);
+        p.set("uSun", towardSun);
+        // By night a dim blue moonlight; the ambient light sinks with the sky.
+        p.set("uAmbient", ambient * glm::mix(Vec3(0.22f, 0.25f, 0.36f), Vec3(1.0f), day));
+        p.set("uSunColor",
+              (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.18f, 0.2f, 0.3f), Vec3(1.25f, 1.18f, 1.05f), day));
+        p.set("uFogMode", !rs.fog                              ? -1
+                          : rs.fogMode == FogMode::linear      ? 0
+                          : rs.fogMode == FogMode::exponential ? 1
+                                                               : 2);
+        p.set("uFogColor", rs.fogColor);
+        p.set("uFog", Vec3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance));
+        p.set("uHorizon", horizon);
+        p.set("uTime", static_cast<float>(std::fmod(Engine::get().time(), 10000.0)));
+        p.set("uFall", 0.0f);
+        p.set("uThermal", c.thermal ? 1 : 0);
+        p.set("uLevels", c.posterize ? std::max(c.posterizeLevels, 2) : 0);
+        p.set("uTexture", 0);
+        p.set("uShadowMap", 1);
+        p.set("uShadows", shadows ? 1 : 0);
+        p.set("uShadowMatrix", s.shadowMatrix);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowMap.depth : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -1137,7 +1162,6 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         if (!c.drawsLayer(i.layer)) return false;
         return below ? held(i) : !held(i);
     };
-    const float horizon = rs.horizonDistance;
     // In range of the camera's layer distance, within the horizon and inside the view.
     auto inView = [&](const Item& i) {
         const float distance = glm::distance(i.position, v.eye);
@@ -1179,7 +1203,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             s.draws.push_back({keyOf(i), &i.model});
             ++stats.objectsDrawn;
         }
-        s.submit(p, true, stats.drawCalls);
+        s.submit(s.world, &s.textured, stats.drawCalls);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         return;
@@ -1211,11 +1235,8 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         else
             s.draws.push_back({keyOf(i), &i.model});
     }
-    s.submit(p, true, stats.drawCalls);
-    if (withSky) {
-        drawSky(c, v);
-        p.use();
-    }
+    s.submit(s.world, &s.textured, stats.drawCalls);
+    if (withSky) drawSky(c, v);
 
     // See-through things back to front, one by one.
     if (blended.empty()) return;
@@ -1227,7 +1248,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Item* i : blended) {
         s.draws.push_back({keyOf(*i), &i->model});
-        s.submit(p, true, stats.drawCalls);
+        s.submit(s.world, &s.textured, stats.drawCalls);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

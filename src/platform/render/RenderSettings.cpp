@@ -39,7 +39,7 @@ float RenderSettings::fogVisibility(float distance) {
     distance = std::max(distance, 0.0f);
     float horizon = 1.0f;
     if (v.horizonDistance > 0.0f)
-        horizon = std::clamp((v.horizonDistance - distance) / (0.4f * v.horizonDistance), 0.0f, 1.0f);
+        horizon = std::clamp((v.horizonDistance - distance) / (0.5f * v.horizonDistance), 0.0f, 1.0f);
     if (!v.fog) return horizon;
     float visible = 1.0f;
     switch (v.fogMode) {

@@ -27,7 +27,8 @@ struct RenderSettingsValues {
     float fogStartDistance = 0.0f;              // metres; linear mode
     float fogEndDistance = 300.0f;              // metres; linear mode
     // Metres from the eyes at which the land is all fog whatever the fog's mode (it fades in over the last
-    // 40% of it) and beyond which nothing is drawn, so the edge of the world never shows; 0 for none.
+    // half of it) and beyond which nothing is drawn, so the edge of the world never shows (perspective
+    // cameras; a map camera over the land sees it all); 0 for none.
     float horizonDistance = 0.0f;
     glm::vec4 ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     std::shared_ptr<const Material> skybox;       // drawn behind everything; none: the sky colour
