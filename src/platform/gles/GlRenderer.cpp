@@ -104,6 +104,12 @@ void main() {
 }
 )";
 
+// Every choice the fragment shader makes is a define of its variant: a software rasterizer runs both
+// sides of a branch on every pixel, so what a variant does not need must not be in it.
+//   TEXTURED  the material's texture     SHADOWS  the sun's shadow map     THERMAL  the thermal view
+//   POSTERIZE the camera's bands         HORIZON  the horizon's fade
+//   FOG       0 none, 1 linear, 2 exponential, 3 exponential squared
+//   MODE      0 lit, 1 unlit, 2 warm (the additive glow; white-hot in a thermal view)
 const char* const worldFragment = R"(
 precision highp float;
 precision mediump sampler2DShadow;
@@ -116,32 +122,32 @@ in vec3 vLocal;
 in vec3 vLocalNormal;
 #endif
 uniform mat4 uView;
-uniform int uMode;        // 0 lit, 1 unlit, 2 warm: the additive glow, white-hot in a thermal view
 uniform vec3 uSun;        // towards the sun, unit
 uniform vec3 uSunColor;   // the sun's light on a surface facing it
 uniform vec3 uAmbient;
-uniform int uFogMode;     // -1 none, 0 linear, 1 exponential, 2 exponential squared
 uniform vec4 uFogColor;
 uniform vec3 uFog;        // density, start, end
-uniform float uHorizon;   // metres at which all is fog; 0 none
+uniform float uHorizon;   // metres at which all is fog
 uniform sampler2D uTexture;
 uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform int uThermal;
-uniform int uLevels;      // posterize steps; 0 none
+uniform float uLevels;    // posterize steps
 out vec4 fragColor;
 float visibility(float d) {
     float v = 1.0;
-    if (uFogMode == 0) {
-        float span = uFog.z - uFog.y;
-        v = span <= 0.0 ? (d < uFog.z ? 1.0 : 0.0) : clamp((uFog.z - d) / span, 0.0, 1.0);
-    } else if (uFogMode > 0) {
-        float x = uFog.x * d;
-        v = clamp(uFogMode == 1 ? exp(-x) : exp(-x * x), 0.0, 1.0);
-    }
-    if (uHorizon > 0.0) v = min(v, clamp((uHorizon - d) / (0.5 * uHorizon), 0.0, 1.0));
+#if FOG == 1
+    float span = uFog.z - uFog.y;
+    v = span <= 0.0 ? (d < uFog.z ? 1.0 : 0.0) : clamp((uFog.z - d) / span, 0.0, 1.0);
+#elif FOG == 2
+    v = clamp(exp(-uFog.x * d), 0.0, 1.0);
+#elif FOG == 3
+    float x = uFog.x * d;
+    v = clamp(exp(-x * x), 0.0, 1.0);
+#endif
+#ifdef HORIZON
+    v = min(v, clamp((uHorizon - d) / (0.5 * uHorizon), 0.0, 1.0));
+#endif
     return v;
 }
 #ifdef TEXTURED
@@ -154,48 +160,53 @@ vec3 detail() {
 #endif
 float sunlight(vec3 n) {
     float s = max(dot(n, uSun), 0.0);
-    if (uShadows == 0 || s <= 0.0) return s;
-    vec3 c = vShadow;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return s;
-    // Linear filtering of the comparison gives a 2x2 percentage-closer edge.
-    return s * texture(uShadowMap, vec3(c.xy, c.z - 0.0006 - 0.0015 * (1.0 - s)));
+#ifdef SHADOWS
+    // Outside the map (clamped to its edge, which holds nothing) a surface is lit. Linear filtering of the
+    // comparison gives a 2x2 percentage-closer edge.
+    s *= texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z - 0.0006 - 0.0015 * (1.0 - s), 1.0)));
+#endif
+    return s;
 }
 float band(float x) {
-    if (uLevels < 2) return x;
-    float steps = float(uLevels - 1);
-    return floor(x * steps + 0.5) / steps;
+#ifdef POSTERIZE
+    return floor(x * uLevels + 0.5) / uLevels;
+#else
+    return x;
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
+#if MODE == 2
+#ifdef THERMAL
+    // A body's heat: hottest where it faces the camera, cooling to orange at its outline.
+    float facing = abs(dot(mat3(uView) * n, normalize(vView)));
+    fragColor = vec4(mix(vec3(0.95, 0.3, 0.05), vec3(1.0, 0.97, 0.8), facing), 1.0);
+#else
+    float sun = max(dot(n, uSun), 0.0);
+    fragColor = vec4(vec3(1.0, 0.62, 0.25) * (0.55 + 0.45 * sun) * visibility(length(vView)), 1.0);
+#endif
+#else
     float fog = visibility(length(vView));
-    if (uMode == 2) {
-        if (uThermal == 1) {
-            // A body's heat: hottest where it faces the camera, cooling to orange at its outline.
-            float facing = abs(dot(mat3(uView) * n, normalize(vView)));
-            fragColor = vec4(mix(vec3(0.95, 0.3, 0.05), vec3(1.0, 0.97, 0.8), facing), 1.0);
-            return;
-        }
-        float sun = max(dot(n, uSun), 0.0);
-        vec3 heat = vec3(1.0, 0.62, 0.25) * (0.55 + 0.45 * sun);
-        fragColor = vec4(heat * fog, 1.0);
-        return;
-    }
     vec4 base = vColor;
 #ifdef TEXTURED
     base.rgb *= detail();
 #endif
-    vec3 lit = uMode == 1 ? base.rgb : base.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * sunlight(n));
-    if (uThermal == 1) {
-        // Cold: how much a surface gives off, from its colour and how the sun warmed it by day, in a few dark
-        // bands, sinking into black with distance.
-        float warmth = dot(base.rgb, vec3(0.3, 0.59, 0.11)) * (0.45 + 0.55 * max(dot(n, uSun), 0.0));
-        float t = band(clamp(warmth * fog, 0.0, 1.0));
-        vec3 cold = mix(vec3(0.02, 0.02, 0.07), vec3(0.2, 0.12, 0.38), t);
-        fragColor = vec4(cold, base.a);
-        return;
-    }
+#ifdef THERMAL
+    // Cold: how much a surface gives off, from its colour and how the sun warmed it by day, in a few dark
+    // bands, sinking into black with distance.
+    float warmth = dot(base.rgb, vec3(0.3, 0.59, 0.11)) * (0.45 + 0.55 * max(dot(n, uSun), 0.0));
+    float t = band(clamp(warmth * fog, 0.0, 1.0));
+    fragColor = vec4(mix(vec3(0.02, 0.02, 0.07), vec3(0.2, 0.12, 0.38), t), base.a);
+#else
+#if MODE == 1
+    vec3 lit = base.rgb;
+#else
+    vec3 lit = base.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * sunlight(n));
+#endif
     vec3 c = mix(uFogColor.rgb, lit, fog);
     fragColor = vec4(band(c.r), band(c.g), band(c.b), base.a);
+#endif
+#endif
 }
 )";
 
@@ -216,47 +227,54 @@ precision mediump float;
 void main() {}
 )";
 
-// A triangle over the viewport at the far plane: drawn after the opaque world, it shades only what
-// nothing covers.
+// The sky: a dome of directions round the eyes at the far plane, its colours made per vertex, so that a
+// pixel of sky costs no more than its interpolation; drawn after the opaque world, it shows only where
+// nothing covers it. The sun is a small quad on the dome, drawn over it (added) with its disk and glow.
 const char* const skyVertex = R"(#version 300 es
-uniform mat4 uInverse;    // clip space to world
-uniform vec3 uEye;
-out vec3 vDir;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;  // the view's rotation (no position) and projection
+uniform vec3 uTop;       // overhead
+uniform vec3 uHorizonColor;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The far plane is flat, so a direction to it interpolates exactly across the triangle.
-    vec4 far = uInverse * vec4(p, 1.0, 1.0);
-    vDir = far.xyz / far.w - uEye;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vColor = mix(uHorizonColor, uTop, smoothstep(-0.02, 0.45, aDir.y));
+    gl_Position = (uViewProj * vec4(aDir, 1.0)).xyww;
 }
 )";
 
 const char* const skyFragment = R"(#version 300 es
-precision highp float;
-in vec3 vDir;
-uniform vec3 uTop;        // overhead
-uniform vec3 uHorizonColor;
-uniform vec3 uSun;        // towards the sun, unit
-uniform vec3 uSunDisk;    // the disk's colour; black for none
-uniform int uThermal;
-uniform int uLevels;
+precision mediump float;
+in vec3 vColor;
+uniform float uLevels;    // posterize steps; 0 none
 out vec4 fragColor;
-float band(float x) {
-    if (uLevels < 2) return x;
-    float steps = float(uLevels - 1);
-    return floor(x * steps + 0.5) / steps;
-}
 void main() {
-    vec3 dir = normalize(vDir);
-    if (uThermal == 1) {
-        fragColor = vec4(0.02, 0.02, 0.07, 1.0);
-        return;
-    }
-    vec3 c = mix(uHorizonColor, uTop, smoothstep(-0.02, 0.55, dir.y));
-    float s = dot(dir, uSun);
-    float glow = max(s - 0.94, 0.0) * (1.0 / 0.06);
-    c += uSunDisk * (smoothstep(0.9985, 0.9992, s) + 0.3 * glow * glow);
-    fragColor = vec4(band(c.r), band(c.g), band(c.b), 1.0);
+    vec3 c = uLevels > 0.0 ? floor(vColor * uLevels + 0.5) / uLevels : vColor;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const sunVertex = R"(#version 300 es
+uniform mat4 uViewProj;
+uniform vec3 uSun;        // towards the sun, unit
+uniform vec3 uAcross;     // the quad's half sides, at right angles to uSun
+uniform vec3 uUp;
+out vec2 vAt;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vAt = p;
+    gl_Position = (uViewProj * vec4(uSun + p.x * uAcross + p.y * uUp, 1.0)).xyww;
+}
+)";
+
+const char* const sunFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vAt;
+uniform vec3 uSunDisk;    // the disk's colour
+out vec4 fragColor;
+void main() {
+    float d = length(vAt);
+    float glow = max(1.0 - d, 0.0);
+    fragColor = vec4(uSunDisk * (smoothstep(0.16, 0.12, d) + 0.35 * glow * glow), 1.0);
 }
 )";
 
@@ -533,6 +551,47 @@ glm::vec3 horizonColour() {
     return glm::mix(glm::vec3(skyColour()), glm::vec3(1.0f), 0.3f);
 }
 
+// Unit directions from a little below the horizon to overhead, in rings closest near the horizon where
+// the sky's colours change fastest. Positions hold the directions; the rest is unused.
+MeshData skyDomeMesh() {
+    const float elevations[] = {-30.0f, -3.0f, 0.0f, 3.0f, 8.0f, 14.0f, 20.0f, 27.0f, 36.0f, 52.0f, 70.0f, 90.0f};
+    constexpr int segments = 24;
+    MeshData m;
+    for (float e : elevations)
+        for (int k = 0; k <= segments; ++k) {
+            const float a = glm::radians(360.0f * static_cast<float>(k) / segments), r = glm::radians(e);
+            MeshVertex v;
+            v.position = {std::cos(r) * std::sin(a), std::sin(r), std::cos(r) * std::cos(a)};
+            m.vertices.push_back(v);
+        }
+    const auto ring = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t i = 0; i + 1 < std::size(elevations); ++i)
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(segments); ++k) {
+            const std::uint32_t a = i * ring + k, b = a + 1, c = a + ring, d = c + 1;
+            m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+        }
+    return m;
+}
+
+// The world program's defines, as bits of a variant's key.
+constexpr unsigned textured = 1, shadowed = 2, thermalView = 4, posterized = 8, horizonFade = 16;
+constexpr unsigned fogDefine(int fog) { return static_cast<unsigned>(fog) << 5; } // 0 none .. 3
+constexpr unsigned modeDefine(int mode) { return static_cast<unsigned>(mode) << 7; } // 0 lit, 1 unlit, 2 warm
+
+std::string definesOf(unsigned key) {
+    std::string d = "#version 300 es\n";
+    const std::pair<unsigned, const char*> flags[] = {{textured, "TEXTURED"},
+                                                      {shadowed, "SHADOWS"},
+                                                      {thermalView, "THERMAL"},
+                                                      {posterized, "POSTERIZE"},
+                                                      {horizonFade, "HORIZON"}};
+    for (const auto& [bit, name] : flags)
+        if (key & bit) d += std::string("#define ") + name + "\n";
+    d += "#define FOG " + std::to_string((key >> 5) & 3u) + "\n";
+    d += "#define MODE " + std::to_string((key >> 7) & 3u) + "\n";
+    return d;
+}
+
 // What a group of instanced draws shares.
 struct DrawKey {
     const GpuMesh* mesh = nullptr;
@@ -542,8 +601,8 @@ struct DrawKey {
     glm::vec2 offset{0.0f};
     float fall = 0.0f;
 
-    // Textured groups together, so the program changes once.
-    auto tied() const { return std::tie(texture, mesh, mode, scale.x, scale.y, offset.x, offset.y, fall); }
+    // Groups of one program variant together, so that programs change seldom.
+    auto tied() const { return std::tie(texture, mode, mesh, scale.x, scale.y, offset.x, offset.y, fall); }
     bool operator<(const DrawKey& o) const { return tied() < o.tied(); }
     bool operator==(const DrawKey& o) const { return tied() == o.tied(); }
 };
@@ -558,10 +617,31 @@ struct Draw {
 struct GlRenderer::State {
     MeshRegistry registry;
     TextureRegistry textureRecipes;
-    GlProgram world;
-    GlProgram textured; // the world's program for textured meshes
+    // The world's program variants by their defines (see worldFragment), made when first wanted.
+    struct WorldProgram {
+        GlProgram program;
+        bool ok = false;
+        long pass = -1; // the world pass whose uniforms it holds
+    };
+    std::unordered_map<unsigned, WorldProgram> worldPrograms;
+    bool ready = false;
+    // What every world program of one camera's pass is given, and the pass's defines.
+    struct PassUniforms {
+        glm::mat4 view{1.0f}, proj{1.0f};
+        Vec3 ambient{0.0f}, sunColor{0.0f};
+        glm::vec4 fogColor{0.0f};
+        Vec3 fog{0.0f};
+        float horizon = 0.0f;
+        float time = 0.0f;
+        float levels = 1.0f;
+    };
+    PassUniforms passUniforms;
+    unsigned passDefines = 0;
+    long pass = 0;
     GlProgram depth;
     GlProgram sky;
+    GlProgram sun;
+    GpuMesh skyDome;
     GlProgram filter;
     UiRenderer ui;
     bool uiReady = false;
@@ -624,9 +704,10 @@ struct GlRenderer::State {
                    bool withSky);
     void drawSky(const Camera& c, const View& v);
     // Draws the list grouped by key, one instanced call per group, with `program` in use.
-    // Draws the list grouped by key, one instanced call per group: with `plain`, or for a world pass with
-    // its uniforms set, with the world's programs by whether the group is textured.
-    void submit(GlProgram& plain, GlProgram* withTexture, int& calls);
+    // Draws the list grouped by key, one instanced call per group: with `plain` (which is in use), or, for a
+    // world pass (nullptr), with the world's program variant of each group.
+    void submit(GlProgram* plain, int& calls);
+    GlProgram* worldProgram(unsigned defines);
 
     ~State() {
         for (auto& [name, t] : targets)
@@ -637,6 +718,7 @@ struct GlRenderer::State {
             destroy(p.mesh);
         for (Cell& c : cells)
             destroy(c.mesh);
+        destroy(skyDome);
         for (auto& [name, id] : textures)
             if (id) glDeleteTextures(1, &id);
         for (auto& [k, t] : targets)
@@ -828,22 +910,24 @@ bool GlRenderer::init(const std::string& fontPath) {
     std::string error;
     struct Program {
         GlProgram& program;
-        std::string vertex;
-        std::string fragment;
+        const char* vertex;
+        const char* fragment;
         const char* name;
     };
-    const std::string version = "#version 300 es\n", texturedVersion = version + "#define TEXTURED\n";
-    for (const Program& p : {Program{s_->world, version + worldVertex, version + worldFragment, "world"},
-                             Program{s_->textured, texturedVersion + worldVertex, texturedVersion + worldFragment,
-                                     "textured world"},
-                             Program{s_->depth, depthVertex, depthFragment, "shadow"},
+    for (const Program& p : {Program{s_->depth, depthVertex, depthFragment, "shadow"},
                              Program{s_->sky, skyVertex, skyFragment, "sky"},
+                             Program{s_->sun, sunVertex, sunFragment, "sun"},
                              Program{s_->filter, filterVertex, filterFragment, "filter"}}) {
-        if (!p.program.build(p.vertex.c_str(), p.fragment.c_str(), error)) {
+        if (!p.program.build(p.vertex, p.fragment, error)) {
             Log::error(std::string("GlRenderer: the ") + p.name + " program does not build: " + error);
             return false;
         }
     }
+    // The plainest world program, and the richest, show that the world's shader builds.
+    if (!s_->worldProgram(0) || !s_->worldProgram(textured | shadowed | posterized | horizonFade | fogDefine(3)))
+        return false;
+    s_->ready = true;
+    upload(s_->skyDome, skyDomeMesh(), GL_STATIC_DRAW);
     glGenVertexArrays(1, &s_->emptyVao);
     glGenBuffers(1, &s_->instanceBuffer);
     s_->uiReady = s_->ui.init(fontPath);
@@ -862,7 +946,7 @@ void GlRenderer::drawFrame(int width, int height) {
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!Engine::exists() || !s.world.valid()) return;
+    if (!Engine::exists() || !s.ready) return;
 
     s.collect();
     const std::vector<Camera*> cameras = Camera::allByDepth();
@@ -891,7 +975,40 @@ void GlRenderer::drawFrame(int width, int height) {
     s.sweep();
 }
 
-void GlRenderer::State::submit(GlProgram& plain, GlProgram* withTexture, int& calls) {
+GlProgram* GlRenderer::State::worldProgram(unsigned defines) {
+    auto [it, fresh] = worldPrograms.try_emplace(defines);
+    WorldProgram& w = it->second;
+    if (fresh) {
+        std::string error;
+        const std::string head = definesOf(defines);
+        w.ok = w.program.build((head + worldVertex).c_str(), (head + worldFragment).c_str(), error);
+        if (!w.ok) Log::error("GlRenderer: the world program does not build: " + error);
+    }
+    if (!w.ok) return nullptr;
+    if (w.pass != pass) {
+        const PassUniforms& u = passUniforms;
+        GlProgram& p = w.program;
+        p.use();
+        p.set("uView", u.view);
+        p.set("uProj", u.proj);
+        p.set("uSun", towardSun);
+        p.set("uAmbient", u.ambient);
+        p.set("uSunColor", u.sunColor);
+        p.set("uFogColor", u.fogColor);
+        p.set("uFog", u.fog);
+        p.set("uHorizon", u.horizon);
+        p.set("uTime", u.time);
+        p.set("uFall", 0.0f);
+        p.set("uLevels", u.levels);
+        p.set("uTexture", 0);
+        p.set("uShadowMap", 1);
+        p.set("uShadowMatrix", shadowMatrix);
+        w.pass = pass;
+    }
+    return &w.program;
+}
+
+void GlRenderer::State::submit(GlProgram* plain, int& calls) {
     if (draws.empty()) return;
     std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.key < b.key; });
     instanceData.clear();
@@ -908,11 +1025,16 @@ void GlRenderer::State::submit(GlProgram& plain, GlProgram* withTexture, int& ca
             ++end;
         const DrawKey& k = draws[first].key;
         if (k.mesh->count > 0) {
-            GlProgram& p = withTexture && k.texture ? *withTexture : plain;
+            GlProgram* chosen =
+                plain ? plain : worldProgram(passDefines | (k.texture ? textured : 0u) | modeDefine(k.mode));
+            if (!chosen) {
+                first = end;
+                continue;
+            }
+            GlProgram& p = *chosen;
             if (current != &p) p.use();
             current = &p;
-            if (withTexture) {
-                p.set("uMode", k.mode);
+            if (!plain) {
                 p.set("uFall", k.fall);
                 if (k.texture) {
                     glActiveTexture(GL_TEXTURE0);
@@ -970,6 +1092,9 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The edge texels stay clear, so that what lies outside the map, reading them, is lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, shadowMapSize - 2, shadowMapSize - 2);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth.use();
@@ -991,8 +1116,9 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
         if (b.radius < smallestCaster || b.radius > largestCaster || !box.sees(b)) continue;
         draws.push_back({DrawKey{&meshOf(i)}, &i.model});
     }
-    submit(depth, nullptr, stats.shadowDrawCalls);
+    submit(&depth, stats.shadowDrawCalls);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowsReady = true;
 }
@@ -1088,24 +1214,39 @@ void GlRenderer::State::drawCamera(const Camera& c, unsigned framebuffer, int ta
 }
 
 void GlRenderer::State::drawSky(const Camera& c, const View& v) {
-    sky.use();
-    sky.set("uInverse", glm::inverse(v.proj * v.view));
-    sky.set("uEye", v.eye);
-    sky.set("uTop", glm::vec3(skyColour()));
-    sky.set("uHorizonColor", horizonColour());
-    sky.set("uSun", towardSun);
-    const float day = daylight();
-    // By night the disk is the moon's, small and pale.
-    sky.set("uSunDisk", glm::mix(glm::vec3(0.35f, 0.37f, 0.42f), glm::vec3(1.0f, 0.9f, 0.7f), day));
-    sky.set("uThermal", c.thermal ? 1 : 0);
-    sky.set("uLevels", c.posterize ? std::max(c.posterizeLevels, 2) : 0);
+    // Directions only: the view without its position.
+    glm::mat4 rotation = v.view;
+    rotation[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::mat4 viewProj = v.proj * rotation;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    sky.use();
+    sky.set("uViewProj", viewProj);
+    const glm::vec3 night(0.02f, 0.02f, 0.07f); // a thermal view's sky: cold, dark
+    sky.set("uTop", c.thermal ? night : glm::vec3(skyColour()));
+    sky.set("uHorizonColor", c.thermal ? night : horizonColour());
+    sky.set("uLevels", c.posterize && !c.thermal ? static_cast<float>(std::max(c.posterizeLevels, 2) - 1) : 0.0f);
+    glBindVertexArray(skyDome.vao);
+    glDrawElements(GL_TRIANGLES, skyDome.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    if (!c.thermal && !c.posterize) {
+        sun.use();
+        sun.set("uViewProj", viewProj);
+        sun.set("uSun", towardSun);
+        const Vec3 across = glm::normalize(glm::cross(Vec3(0.0f, 1.0f, 0.0f), towardSun)) * 0.25f;
+        sun.set("uAcross", across);
+        sun.set("uUp", glm::normalize(glm::cross(towardSun, across)) * 0.25f);
+        // By night the disk is the moon's, pale.
+        sun.set("uSunDisk", glm::mix(glm::vec3(0.3f, 0.32f, 0.38f), glm::vec3(1.0f, 0.9f, 0.7f), daylight()));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
@@ -1121,32 +1262,21 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     const float horizon = c.orthographic ? 0.0f : rs.horizonDistance;
     const float day = daylight();
     const Vec3 ambient = glm::clamp(Vec3(0.45f) + Vec3(rs.ambientLight) * 0.25f, Vec3(0.0f), Vec3(1.0f));
-    for (GlProgram* program : {&s.textured, &s.world}) {
-        GlProgram& p = *program;
-        p.use();
-        p.set("uView", v.view);
-        p.set("uProj", v.proj);
-        p.set("uSun", towardSun);
-        // By night a dim blue moonlight; the ambient light sinks with the sky.
-        p.set("uAmbient", ambient * glm::mix(Vec3(0.22f, 0.25f, 0.36f), Vec3(1.0f), day));
-        p.set("uSunColor",
-              (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.18f, 0.2f, 0.3f), Vec3(1.25f, 1.18f, 1.05f), day));
-        p.set("uFogMode", !rs.fog                              ? -1
-                          : rs.fogMode == FogMode::linear      ? 0
-                          : rs.fogMode == FogMode::exponential ? 1
-                                                               : 2);
-        p.set("uFogColor", rs.fogColor);
-        p.set("uFog", Vec3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance));
-        p.set("uHorizon", horizon);
-        p.set("uTime", static_cast<float>(std::fmod(Engine::get().time(), 10000.0)));
-        p.set("uFall", 0.0f);
-        p.set("uThermal", c.thermal ? 1 : 0);
-        p.set("uLevels", c.posterize ? std::max(c.posterizeLevels, 2) : 0);
-        p.set("uTexture", 0);
-        p.set("uShadowMap", 1);
-        p.set("uShadows", shadows ? 1 : 0);
-        p.set("uShadowMatrix", s.shadowMatrix);
-    }
+    ++s.pass;
+    PassUniforms& u = s.passUniforms;
+    u.view = v.view;
+    u.proj = v.proj;
+    // By night a dim blue moonlight; the ambient light sinks with the sky.
+    u.ambient = ambient * glm::mix(Vec3(0.22f, 0.25f, 0.36f), Vec3(1.0f), day);
+    u.sunColor = (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.18f, 0.2f, 0.3f), Vec3(1.25f, 1.18f, 1.05f), day);
+    u.fogColor = rs.fogColor;
+    u.fog = Vec3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
+    u.horizon = horizon;
+    u.time = static_cast<float>(std::fmod(Engine::get().time(), 10000.0));
+    u.levels = static_cast<float>(std::max(c.posterizeLevels, 2) - 1);
+    const int fog = !rs.fog ? 0 : rs.fogMode == FogMode::linear ? 1 : rs.fogMode == FogMode::exponential ? 2 : 3;
+    s.passDefines = (shadows ? shadowed : 0u) | (c.thermal ? thermalView : 0u) | (c.posterize ? posterized : 0u) |
+                    (horizon > 0.0f ? horizonFade : 0u) | fogDefine(fog);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowMap.depth : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -1203,7 +1333,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             s.draws.push_back({keyOf(i), &i.model});
             ++stats.objectsDrawn;
         }
-        s.submit(s.world, &s.textured, stats.drawCalls);
+        s.submit(nullptr, stats.drawCalls);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         return;
@@ -1235,7 +1365,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         else
             s.draws.push_back({keyOf(i), &i.model});
     }
-    s.submit(s.world, &s.textured, stats.drawCalls);
+    s.submit(nullptr, stats.drawCalls);
     if (withSky) drawSky(c, v);
 
     // See-through things back to front, one by one.
@@ -1248,7 +1378,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Item* i : blended) {
         s.draws.push_back({keyOf(*i), &i->model});
-        s.submit(s.world, &s.textured, stats.drawCalls);
+        s.submit(nullptr, stats.drawCalls);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
