@@ -554,7 +554,8 @@ glm::vec3 horizonColour() {
 // Unit directions from a little below the horizon to overhead, in rings closest near the horizon where
 // the sky's colours change fastest. Positions hold the directions; the rest is unused.
 MeshData skyDomeMesh() {
-    const float elevations[] = {-30.0f, -3.0f, 0.0f, 3.0f, 8.0f, 14.0f, 20.0f, 27.0f, 36.0f, 52.0f, 70.0f, 90.0f};
+    const float elevations[] = {-30.0f, -3.0f, 0.0f,  3.0f,  8.0f,  14.0f,
+                                20.0f,  27.0f, 36.0f, 52.0f, 70.0f, 90.0f};
     constexpr int segments = 24;
     MeshData m;
     for (float e : elevations)
@@ -575,8 +576,12 @@ MeshData skyDomeMesh() {
 
 // The world program's defines, as bits of a variant's key.
 constexpr unsigned textured = 1, shadowed = 2, thermalView = 4, posterized = 8, horizonFade = 16;
-constexpr unsigned fogDefine(int fog) { return static_cast<unsigned>(fog) << 5; } // 0 none .. 3
-constexpr unsigned modeDefine(int mode) { return static_cast<unsigned>(mode) << 7; } // 0 lit, 1 unlit, 2 warm
+constexpr unsigned fogDefine(int fog) {
+    return static_cast<unsigned>(fog) << 5;
+} // 0 none .. 3
+constexpr unsigned modeDefine(int mode) {
+    return static_cast<unsigned>(mode) << 7;
+} // 0 lit, 1 unlit, 2 warm
 
 std::string definesOf(unsigned key) {
     std::string d = "#version 300 es\n";
@@ -914,17 +919,18 @@ bool GlRenderer::init(const std::string& fontPath) {
         const char* fragment;
         const char* name;
     };
-    for (const Program& p : {Program{s_->depth, depthVertex, depthFragment, "shadow"},
-                             Program{s_->sky, skyVertex, skyFragment, "sky"},
-                             Program{s_->sun, sunVertex, sunFragment, "sun"},
-                             Program{s_->filter, filterVertex, filterFragment, "filter"}}) {
+    for (const Program& p :
+         {Program{s_->depth, depthVertex, depthFragment, "shadow"},
+          Program{s_->sky, skyVertex, skyFragment, "sky"}, Program{s_->sun, sunVertex, sunFragment, "sun"},
+          Program{s_->filter, filterVertex, filterFragment, "filter"}}) {
         if (!p.program.build(p.vertex, p.fragment, error)) {
             Log::error(std::string("GlRenderer: the ") + p.name + " program does not build: " + error);
             return false;
         }
     }
     // The plainest world program, and the richest, show that the world's shader builds.
-    if (!s_->worldProgram(0) || !s_->worldProgram(textured | shadowed | posterized | horizonFade | fogDefine(3)))
+    if (!s_->worldProgram(0) ||
+        !s_->worldProgram(textured | shadowed | posterized | horizonFade | fogDefine(3)))
         return false;
     s_->ready = true;
     upload(s_->skyDome, skyDomeMesh(), GL_STATIC_DRAW);
@@ -1227,7 +1233,8 @@ void GlRenderer::State::drawSky(const Camera& c, const View& v) {
     const glm::vec3 night(0.02f, 0.02f, 0.07f); // a thermal view's sky: cold, dark
     sky.set("uTop", c.thermal ? night : glm::vec3(skyColour()));
     sky.set("uHorizonColor", c.thermal ? night : horizonColour());
-    sky.set("uLevels", c.posterize && !c.thermal ? static_cast<float>(std::max(c.posterizeLevels, 2) - 1) : 0.0f);
+    sky.set("uLevels",
+            c.posterize && !c.thermal ? static_cast<float>(std::max(c.posterizeLevels, 2) - 1) : 0.0f);
     glBindVertexArray(skyDome.vao);
     glDrawElements(GL_TRIANGLES, skyDome.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -1274,9 +1281,12 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     u.horizon = horizon;
     u.time = static_cast<float>(std::fmod(Engine::get().time(), 10000.0));
     u.levels = static_cast<float>(std::max(c.posterizeLevels, 2) - 1);
-    const int fog = !rs.fog ? 0 : rs.fogMode == FogMode::linear ? 1 : rs.fogMode == FogMode::exponential ? 2 : 3;
-    s.passDefines = (shadows ? shadowed : 0u) | (c.thermal ? thermalView : 0u) | (c.posterize ? posterized : 0u) |
-                    (horizon > 0.0f ? horizonFade : 0u) | fogDefine(fog);
+    const int fog = !rs.fog                              ? 0
+                    : rs.fogMode == FogMode::linear      ? 1
+                    : rs.fogMode == FogMode::exponential ? 2
+                                                         : 3;
+    s.passDefines = (shadows ? shadowed : 0u) | (c.thermal ? thermalView : 0u) |
+                    (c.posterize ? posterized : 0u) | (horizon > 0.0f ? horizonFade : 0u) | fogDefine(fog);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowMap.depth : 0);
     glActiveTexture(GL_TEXTURE0);
