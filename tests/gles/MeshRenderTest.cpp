@@ -295,9 +295,12 @@ TEST_F(MeshRenderTest, ManyRenderersOfOneMeshAndLookAreDrawnInAFewCalls) {
 }
 
 TEST_F(MeshRenderTest, TheSunCastsAShadowOnTheGround) {
-    // The sun stands to the right and behind; a pole's shadow falls ahead to the left of it.
+    // Where the sun's ray through the middle of a pole meets the ground, and a spot as far on its other side.
     SceneObject& pole = solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
-    const Vec3 inShadow{-4.0f, 0.0f, 16.2f}, inSun{4.0f, 0.0f, 16.2f};
+    const auto [sx, sy, sz] = GlRenderer::sunDirection();
+    const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
+    const Vec3 inSun{-inShadow.x, 0.0f, inShadow.z};
+    ASSERT_GT(std::abs(inShadow.x), 2.0f) << "the sun stands to the side, so the two spots lie apart";
     draw();
     const glm::vec3 dark = seen(inShadow).rgb(), lit = seen(inSun).rgb();
     EXPECT_LT(dark.g, lit.g * 0.8f) << "shadow " << dark.g << ", sun " << lit.g;

@@ -319,9 +319,9 @@ void main() {
 }
 )";
 
-// Where the sun stands: 28 degrees up, behind the levels' usual way of looking and to the right, so that
-// what the player faces is lit, shadows fall long toward the view and the disk shows on turning round.
-const Vec3 towardSun = glm::normalize(Vec3(0.78f, 0.47f, -0.41f));
+// Where the sun stands: 40 degrees up, behind the levels' usual way of looking and to the right, so that
+// what the player faces is lit, shadows fall toward the view and the disk shows on turning round.
+const Vec3 towardSun = glm::normalize(Vec3(0.678f, 0.643f, -0.356f));
 
 constexpr int shadowMapSize = 1024;     // texels along each side
 constexpr float shadowHalfExtent = 50;  // metres from the eyes the shadow map covers, each way
@@ -907,6 +907,10 @@ SpriteRegistry& GlRenderer::sprites() {
     return s_->ui.sprites();
 }
 
+std::array<float, 3> GlRenderer::sunDirection() {
+    return {towardSun.x, towardSun.y, towardSun.z};
+}
+
 const GlRenderer::Stats& GlRenderer::stats() const {
     return s_->stats;
 }
@@ -1275,7 +1279,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     u.proj = v.proj;
     // By night a dim blue moonlight; the ambient light sinks with the sky.
     u.ambient = ambient * glm::mix(Vec3(0.22f, 0.25f, 0.36f), Vec3(1.0f), day);
-    u.sunColor = (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.18f, 0.2f, 0.3f), Vec3(1.25f, 1.18f, 1.05f), day);
+    u.sunColor = (Vec3(1.0f) - ambient) * glm::mix(Vec3(0.2f, 0.22f, 0.33f), Vec3(1.55f, 1.48f, 1.35f), day);
     u.fogColor = rs.fogColor;
     u.fog = Vec3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance);
     u.horizon = horizon;

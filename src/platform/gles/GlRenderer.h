@@ -5,6 +5,7 @@
 // view; cameras with a target texture draw into it first), the meshes of the scene's renderers from the
 // recipes of its mesh registry with the textures of its texture registry, then the interface through
 // UiRenderer with the shapes of its sprite registry.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
     // The interface's sprites, by the images' sprite ids; the game registers their shapes here.
     SpriteRegistry& sprites();
     const Stats& stats() const;
+    // Towards the sun, unit (x, y, z of the world).
+    static std::array<float, 3> sunDirection();
 
 private:
     struct State;
