@@ -26,8 +26,11 @@ script() {
     local view=$1 level=$2 file=$work/$1_$2.scenario
     {
         echo "wait 0.5"
-        echo "tap StartButton"
-        echo "tap HelpClose"
+        # A level that skips its camera flight starts at once, with no description or help to close.
+        if ! grep -q '"dontShowLevelCamera": *true' "assets/levels/level0$level.json"; then
+            echo "tap StartButton"
+            echo "tap HelpClose"
+        fi
         if [ "$level" = 1 ]; then
             # The first level's tutorial opens the scope only after a look, a step and a shot.
             echo "drag 900 400 700 400 0.3"
@@ -43,7 +46,12 @@ script() {
         fi
         echo "wait 0.5"
         case $view in
-        scope) echo "aim nearest"; echo "tap Zoombtn"; echo "wait 1" ;;
+        # Aimed at the nearest animal where one is in the field at the start (the rescue level's come later).
+        scope)
+            grep -q '"isSaveVictimLevel": *true' "assets/levels/level0$level.json" || echo "aim nearest"
+            echo "tap Zoombtn"
+            echo "wait 1"
+            ;;
         infrared) echo "tap InfraredButton"; echo "wait 0.5" ;;
         esac
         echo "wait $seconds"
