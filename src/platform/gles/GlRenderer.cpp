@@ -1072,7 +1072,8 @@ void GlRenderer::State::submit(GlProgram* plain, int& calls) {
 void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
     shadowsReady = false;
     const Camera* eyes = Camera::main();
-    if (!eyes || eyes->orthographic || !eyes->enabled() ||
+    // A thermal view shows heat, not the sun's shadows.
+    if (!eyes || eyes->orthographic || !eyes->enabled() || eyes->thermal ||
         std::find(cameras.begin(), cameras.end(), eyes) == cameras.end())
         return;
     if (!shadowMap.ensure(shadowMapSize, shadowMapSize, true)) return;
