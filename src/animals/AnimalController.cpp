@@ -376,14 +376,14 @@ void AnimalController::SetEagle() {
 // ---- infrared view ----
 
 void AnimalController::ChangeToInfreredMode() {
-    if (Camera* cam = Camera::main()) cam->posterize = true;
+    if (Camera* cam = Camera::main()) cam->posterize = cam->thermal = true;
     if (render) render->material.shader = infraredShader;
     setColliders(false);
     if (lungs) lungs->setActive(true);
 }
 
 void AnimalController::ChangeToNormalMode() {
-    if (Camera* cam = Camera::main()) cam->posterize = false;
+    if (Camera* cam = Camera::main()) cam->posterize = cam->thermal = false;
     if (render) render->material.shader = animalShader;
     setColliders(true);
     if (lungs) lungs->setActive(false);

@@ -9,6 +9,7 @@
 #include "content/GameMeshes.h"
 #include "content/GameSounds.h"
 #include "content/GameSprites.h"
+#include "content/GameTextures.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameStats.h"
@@ -132,6 +133,9 @@ int DesktopRunner::run() {
     SdlWindow window;
     SdlWindow::Settings settings;
     settings.fullscreen = options_.fullscreen;
+    settings.width = options_.width;
+    settings.height = options_.height;
+    settings.uncapped = options_.uncapped;
     if (!window.open(settings)) {
         if (!options_.screenshot.empty()) {
             std::fprintf(stderr, "no display: cannot save a screenshot (%s)\n", window.error().c_str());
@@ -152,6 +156,7 @@ int DesktopRunner::run() {
         return HeadlessRunner::startFault;
     }
     GameMeshes::registerAll(renderer.meshes());
+    GameTextures::registerAll(renderer.textures());
     GameSprites::registerAll(renderer.sprites());
 
     Engine engine;

@@ -29,12 +29,35 @@ bool finiteNumber(std::string_view text, double& value) {
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
+// "1280x720": two whole numbers in the range a window can have.
+bool windowSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto whole = [](std::string_view part, int& value) {
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && ec == std::errc() && end == part.data() + part.size() && value >= 64 &&
+               value <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
+    width = w, height = h;
+    return true;
+}
+
 } // namespace
 
 bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App app{"Zephrallo, a first-person hunting game"};
     auto* headless = app.add_flag("--headless", o.headless, "play without a window");
-    app.add_flag("--fullscreen", o.fullscreen, "play in a window that fills the screen")->excludes(headless);
+    auto* fullscreen = app.add_flag("--fullscreen", o.fullscreen, "play in a window that fills the screen")
+                           ->excludes(headless);
+    std::string sizeText;
+    auto* size = app.add_option("--size", sizeText, "the window's size, WIDTHxHEIGHT (default 1280x720)")
+                     ->excludes(headless)
+                     ->excludes(fullscreen);
+    app.add_flag("--uncapped", o.uncapped,
+                 "draw frames as fast as they come: no vsync and no 60 frames a second cap")
+        ->excludes(headless);
     auto* screenshot = app.add_option("--screenshot", o.screenshot,
                                       "save the window as a PNG file after --after seconds, then exit")
                            ->excludes(headless);
@@ -150,6 +173,8 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     if (gun->count() > 0 && o.gun < 1)
         return refuse(exitCode, "--gun " + std::to_string(o.gun) + ": no gun slot " + std::to_string(o.gun) +
                                     " (slots start at 1)");
+    if (size->count() > 0 && !windowSize(sizeText, o.width, o.height))
+        return refuse(exitCode, "--size " + sizeText + ": expected WIDTHxHEIGHT, each 64 to 16384 pixels");
     if (seconds->count() > 0) {
         double value = 0.0;
         if (!finiteNumber(secondsText, value))

@@ -37,7 +37,10 @@ struct Options {
     std::string bakeNavmeshDir;
     // The window.
     bool fullscreen = false;
-    std::string screenshot;       // save the window as this PNG after `screenshotAfter` seconds, then exit
+    int width = 1280; // --size WxH: the window's size in screen units (not with --fullscreen)
+    int height = 720;
+    bool uncapped = false;  // --uncapped: no vsync and no frame rate cap, so --stats shows what a frame costs
+    std::string screenshot; // save the window as this PNG after `screenshotAfter` seconds, then exit
     float screenshotAfter = 0.0f; // seconds of play (real time); 0: the first frame
     bool stats = false;           // print the frame time figures at exit
     std::string record;           // --record: write the session's input here as a scenario script

@@ -32,6 +32,7 @@ void LevelRenderSettings::start() {
     RenderSettings::fogColor = fogColor;
     RenderSettings::fogMode = sceneFogMode(fmode);
     RenderSettings::fogDensity = density;
+    RenderSettings::horizonDistance = horizon;
 }
 
 } // namespace zeph

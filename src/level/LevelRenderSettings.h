@@ -1,6 +1,6 @@
 #pragma once
-// Per-level fog and sky, applied to the scene's render settings when the level wakes and again when it
-// starts.
+// Per-level fog, horizon and sky, applied to the scene's render settings when the level wakes and again
+// when it starts.
 #include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 
@@ -19,6 +19,8 @@ public:
     FogMode fmode = FogMode::linear;
     float density = 0.006f; // per metre, exponential modes
     std::shared_ptr<const Material> mySkyBox;
+    // Metres at which the land fades wholly into the fog, so the far edge of the level never shows.
+    float horizon = 120.0f;
 
     LevelRenderSettings() = default;
 

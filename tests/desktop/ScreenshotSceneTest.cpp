@@ -1,7 +1,8 @@
 // Pictures of the game as it plays, taken in an off-screen window and checked for what must be in them: the
 // sky over the horizon and the ground under it in the colours of the level's theme, the description panel
-// before play, the HUD and controls in play, the scope's dark ring with the crosshair gone, the infrared
-// view's few flat colours. The pictures stay in the build folder (tests/desktop/artifacts).
+// before play, the HUD and controls in play, the sky's gradient toward the fog at the horizon, the
+// scope's dark ring with the crosshair gone, the infrared view's dark land and bright animals. The pictures
+// stay in the build folder (tests/desktop/artifacts).
 #include "desktop/ScreenshotImage.h"
 #include "desktop/WindowGame.h"
 
@@ -227,21 +228,53 @@ Variety varietyIn(const ScreenshotImage& img, int x0, int y0, int x1, int y1) {
     return v;
 }
 
-TEST_F(ScreenshotScene, TheInfraredViewIsPosterized) {
+TEST_F(ScreenshotScene, TheInfraredViewIsAThermalPictureOfBrightAnimalsOnADarkColdLand) {
     ScreenshotImage normal = shoot("level3_normal", {"--level", "3"}, 0.5f);
     ScreenshotImage infrared = shoot(
-        "level3_infrared", {"--level", "3", "--script", WindowGame::script("infrared_view.scenario")}, 3.0f);
+        "level3_infrared",
+        // No banner fills: it would cover the top rows of sky this test samples.
+        {"--level", "3", "--ads", "fill=0", "--script", WindowGame::script("infrared_view.scenario")}, 3.0f);
     ASSERT_TRUE(normal.ok() && infrared.ok());
     EXPECT_TRUE(last.saidOut("scenario passed")) << last.out << last.err;
+    // The land and the sky are dark and cold.
+    const glm::vec3 land = infrared.mean(groundLeft, groundTop - 40, groundRight, groundBottom);
+    const glm::vec3 sky = infrared.mean(300, 4, 420, 8);
+    for (glm::vec3 c : {land, sky}) {
+        EXPECT_LT(brightness(c), 0.2f) << show(c);
+        EXPECT_GE(c.b, c.r) << "cold, not warm: " << show(c);
+    }
+    // In a few flat bands, not the smooth shading of the normal view.
     Variety plain = varietyIn(normal, groundLeft, groundTop - 40, groundRight, groundBottom);
     Variety ir = varietyIn(infrared, groundLeft, groundTop - 40, groundRight, groundBottom);
-    // Few flat bands instead of the smooth shading and fog of the normal view.
-    EXPECT_LE(ir.levels, 16u) << "levels of a channel in the infrared view";
     EXPECT_LT(ir.colours, plain.colours) << "infrared " << ir.colours << " colours, normal " << plain.colours;
-    // And not the theme's daylight colours.
-    ThemeColours theme = themeOf(3);
-    glm::vec3 top = infrared.mean(300, 4, 420, 8);
-    EXPECT_GT(distanceToBlend(top, theme.sky, theme.fog), 0.12f) << show(top);
+    // The animals grazing left and right of the crosshair glow white-hot to orange; the alert icon over the
+    // crosshair is left out.
+    int warm = 0;
+    for (int y = 300; y <= 450; ++y)
+        for (int x = 250; x <= 880; ++x) {
+            if (x > 590 && x < 690) continue;
+            const glm::vec3 c = infrared.at(x, y);
+            if (c.r > 0.85f && c.r > c.b + 0.15f && c.g > 0.25f) ++warm;
+        }
+    EXPECT_GE(warm, 40) << "warm pixels of animals";
+}
+
+TEST_F(ScreenshotScene, PlayInEachThemeShowsASkyPalingTowardTheFogAtTheHorizon) {
+    for (int level : {1, 4, 5}) {
+        ThemeColours theme = themeOf(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " (" + theme.name + ")");
+        ScreenshotImage img = shoot("level" + std::to_string(level) + "_" + theme.name + "_play",
+                                    {"--level", std::to_string(level), "--ads", "fill=0", "--script",
+                                     WindowGame::script("play_started.scenario")},
+                                    2.8f);
+        if (!img.ok()) continue;
+        // Right of the banner and left of the buttons: sky from the top to the horizon.
+        const glm::vec3 top = img.mean(1000, 4, 1010, 8), low = img.mean(1000, 300, 1010, 306);
+        EXPECT_LT(distanceToBlend(top, theme.sky, theme.fog), 0.12f) << show(top);
+        EXPECT_LT(distanceToBlend(low, theme.sky, theme.fog), 0.12f) << show(low);
+        EXPECT_GT(glm::length(top - low), 0.03f) << "a flat sky: " << show(top) << " and " << show(low);
+        EXPECT_LT(glm::length(low - theme.fog), glm::length(top - theme.fog)) << "paler toward the horizon";
+    }
 }
 
 } // namespace

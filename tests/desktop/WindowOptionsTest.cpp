@@ -58,6 +58,26 @@ TEST(WindowOptions, WindowFlagsAreRead) {
     EXPECT_FLOAT_EQ(first.options.screenshotAfter, 0.0f); // the first frame
 }
 
+TEST(WindowOptions, TheWindowsSizeAndAnUncappedRunAreRead) {
+    Parsed p = parse("--size 1920x1080 --uncapped --stats");
+    ASSERT_TRUE(p.run);
+    EXPECT_EQ(p.options.width, 1920);
+    EXPECT_EQ(p.options.height, 1080);
+    EXPECT_TRUE(p.options.uncapped);
+    Parsed plain = parse("");
+    EXPECT_EQ(plain.options.width, 1280);
+    EXPECT_EQ(plain.options.height, 720);
+    EXPECT_FALSE(plain.options.uncapped);
+    for (const char* line :
+         {"--size 1280", "--size 1280x", "--size x720", "--size 0x720", "--size 1280x720x2",
+          "--size -1280x720", "--size 1280X720", "--size 99999x720", "--size 12.5x720",
+          "--size 1280x720 --fullscreen", "--uncapped --headless", "--size 640x480 --headless"}) {
+        Parsed refused = parse(line);
+        EXPECT_FALSE(refused.run) << line;
+        EXPECT_EQ(refused.code, 2) << line;
+    }
+}
+
 TEST(WindowOptions, CombinationsThatCannotWorkAreUsageFaults) {
     const char* refused[] = {
         "--headless --screenshot a.png", // no window to take it from

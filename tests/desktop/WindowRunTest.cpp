@@ -1,4 +1,5 @@
 // The game in a window: the run without a display, the frame figures, a script played in the window.
+#include "desktop/ScreenshotImage.h"
 #include "desktop/WindowGame.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,20 @@ TEST(WindowRun, PlaysInTheWindowForTheGivenSecondsAndPrintsTheFrameFigures) {
     EXPECT_LE(p95, p99);
     EXPECT_LE(p99, worst);
     EXPECT_TRUE(r.saidOut("outcome playing, coins 0, currentlevel 1")) << r.out;
+}
+
+TEST(WindowRun, TheSizeFlagSetsTheWindowsAndSoThePicturesSize) {
+    WindowGame w;
+    const fs::path png = WindowGame::artifacts() / "level1_640x360.png";
+    fs::remove(png);
+    WindowGameRun r = w.run({"--level", "1", "--size", "640x360", "--uncapped", "--stats", "--screenshot",
+                             png.string(), "--after", "0.3"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_TRUE(r.saidOut("frame times: frames")) << r.out;
+    ScreenshotImage img = ScreenshotImage::load(png.string());
+    ASSERT_TRUE(img.ok()) << img.error;
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.height, 360);
 }
 
 TEST(WindowRun, AScriptPlaysInTheWindowWithItsResult) {

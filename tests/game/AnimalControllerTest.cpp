@@ -404,6 +404,7 @@ TEST(AnimalInfrared, OnlyTheLungsCanBeHitInTheInfraredView) {
 
     a.controller->ChangeToInfreredMode();
     EXPECT_TRUE(cam->posterize);
+    EXPECT_TRUE(cam->thermal) << "the camera sees heat: the animal bright, the land dark";
     EXPECT_EQ(mesh->material.shader, "Mobile/Particles/Additive");
     EXPECT_TRUE(a.controller->lungs->activeSelf());
     for (auto& c : a.controller->allColliders)
@@ -411,6 +412,7 @@ TEST(AnimalInfrared, OnlyTheLungsCanBeHitInTheInfraredView) {
 
     a.controller->ChangeToNormalMode();
     EXPECT_FALSE(cam->posterize);
+    EXPECT_FALSE(cam->thermal);
     EXPECT_EQ(mesh->material.shader, "Standard");
     EXPECT_FALSE(a.controller->lungs->activeSelf());
     for (auto& c : a.controller->allColliders)

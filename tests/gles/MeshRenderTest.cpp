@@ -10,6 +10,7 @@
 #include "platform/render/MeshRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextureRegistry.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -103,7 +104,10 @@ TEST_F(MeshRenderTest, SkyAtTheTopGroundBelowAndTheBoxAhead) {
     solid("Box", {0.0f, 2.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, red);
     draw();
     expectColour(at(W / 2, 0), sky);
-    expectColour(at(5, 2), sky);
+    // The sky pales toward the horizon: not one flat colour.
+    const Pixel low = at(W / 2 + 30, H / 2 - 6);
+    EXPECT_GT(low.r + low.g, at(W / 2 + 30, 0).r + at(W / 2 + 30, 0).g + 20);
+    EXPECT_GT(low.b, low.r) << "still the sky's blue";
     const Pixel below = at(W / 2, H - 2);
     EXPECT_GT(below.g, below.r);
     EXPECT_GT(below.g, below.b);
@@ -205,28 +209,160 @@ TEST_F(MeshRenderTest, AnimalsInTheAdditiveShaderGlowOverWhatIsBehindThem) {
     EXPECT_GE(glow.g, dark.g);
 }
 
-TEST_F(MeshRenderTest, InTheInfraredViewAnimalsGlowUnbandedButStillHideBehindWalls) {
+TEST_F(MeshRenderTest, AThermalViewShowsWarmThingsBrightOnADarkColdSceneButNotThroughWalls) {
+    camera->thermal = true;
     camera->posterize = true;
     camera->posterizeLevels = 4;
-    SceneObject& glow = solid("Glow", {-3.0f, 2.0f, 12.0f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.4f, 0.3f, 1.0f},
+    SceneObject& warm = solid("Warm", {-3.0f, 2.0f, 12.0f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.4f, 0.3f, 1.0f},
                               nullptr, "Mobile/Particles/Additive");
-    solid("Wall", {3.0f, 2.0f, 8.0f}, {3.0f, 3.0f, 0.2f}, {0.3f, 0.3f, 0.3f, 1.0f});
+    solid("Wall", {3.0f, 2.0f, 8.0f}, {3.0f, 3.0f, 0.2f}, {0.9f, 0.9f, 0.9f, 1.0f});
     solid("Hidden", {3.0f, 2.0f, 12.0f}, {2.0f, 2.0f, 2.0f}, {0.5f, 0.4f, 0.3f, 1.0f}, nullptr,
           "Mobile/Particles/Additive");
     draw();
-    const Vec3 seen = camera->worldToViewportPoint(glow.transform().position());
-    const Pixel lit = at(int(seen.x * W), int((1.0f - seen.y) * H));
-    EXPECT_GT(lit.r, 200);
-    // Not snapped to the posterize steps: the glow is added after the filter.
-    auto onStep = [](int c) {
-        for (int k = 0; k <= 3; ++k)
-            if (std::abs(c - k * 85) <= 1) return true;
-        return false;
+    const glm::vec3 body = seen(warm.transform().position()).rgb();
+    EXPECT_GT(body.r, 0.9f);
+    EXPECT_GT(body.g, 0.6f) << "white-hot where it faces the camera";
+    const float hot = (body.r + body.g + body.b) / 3.0f;
+    // The cold scene: sky, ground and the white wall all dark, the wall hiding the warm box behind it.
+    for (const Pixel& p : {at(W / 2, 0), at(W / 2, H - 2), at(W / 2 + int(W * 0.16f), H / 2)}) {
+        const float b = (p.r + p.g + p.b) / (3.0f * 255.0f);
+        EXPECT_LT(b, 0.3f) << p.r << "," << p.g << "," << p.b;
+        EXPECT_LT(b, hot * 0.4f);
+    }
+    camera->thermal = false;
+    camera->posterize = false;
+    draw();
+    expectColour(at(W / 2, 0), sky);
+}
+
+TEST_F(MeshRenderTest, ThingsOutOfViewOrRangeAreCulledAndCounted) {
+    SceneObject& box = solid("Box", {0.0f, 2.0f, 10.0f}, Vec3(1.0f), red);
+    draw();
+    const GlRenderer::Stats seenStats = renderer->stats();
+    ASSERT_TRUE(reddish(centre()));
+    ASSERT_EQ(seenStats.objectsCulled, 0);
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float horizon;
+        float layerDistance;
     };
-    EXPECT_FALSE(onStep(lit.g) && onStep(lit.b)) << lit.r << "," << lit.g << "," << lit.b;
-    const Pixel wall = at(W / 2 + int(W * 0.16f), H / 2);
-    for (int c : {wall.r, wall.g, wall.b})
-        EXPECT_TRUE(onStep(c)) << "the wall in front of the hidden glow is plain posterized: " << c;
+    const Case cases[] = {
+        {"behind the camera", {0.0f, 2.0f, -10.0f}, 0.0f, 0.0f},
+        {"far to the side", {60.0f, 2.0f, 10.0f}, 0.0f, 0.0f},
+        {"above the view", {0.0f, 40.0f, 10.0f}, 0.0f, 0.0f},
+        {"beyond the horizon", {0.0f, 2.0f, 300.0f}, 200.0f, 0.0f},
+        {"beyond its layer's distance", {0.0f, 2.0f, 30.0f}, 0.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.transform().setPosition(c.at);
+        RenderSettings::horizonDistance = c.horizon;
+        camera->layerCullDistances[0] = c.layerDistance;
+        draw();
+        EXPECT_EQ(renderer->stats().objectsCulled, 1);
+        EXPECT_EQ(renderer->stats().objectsDrawn, seenStats.objectsDrawn - 1);
+    }
+    // Just inside each limit it is drawn again.
+    RenderSettings::horizonDistance = 200.0f;
+    camera->layerCullDistances[0] = 0.0f;
+    box.transform().setPosition({0.0f, 2.0f, 100.0f});
+    draw();
+    EXPECT_EQ(renderer->stats().objectsCulled, 0);
+    EXPECT_EQ(renderer->stats().objectsDrawn, seenStats.objectsDrawn);
+}
+
+TEST_F(MeshRenderTest, ManyRenderersOfOneMeshAndLookAreDrawnInAFewCalls) {
+    draw();
+    const int alone = renderer->stats().drawCalls;
+    std::vector<Vec3> spots;
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 20; ++col)
+            spots.push_back({-9.5f + col * 1.0f, 0.5f + row * 0.6f, 14.0f});
+    for (const Vec3& p : spots)
+        solid("Tuft", p, Vec3(0.4f), red);
+    draw();
+    EXPECT_EQ(renderer->stats().objectsDrawn, 1 + static_cast<int>(spots.size()));
+    EXPECT_LE(renderer->stats().drawCalls, alone + 1) << "one instanced call for the 200 boxes";
+    EXPECT_LE(renderer->stats().shadowDrawCalls, 2) << "and one for their shadows";
+    for (const Vec3& p : {spots.front(), spots[105], spots.back()})
+        EXPECT_TRUE(reddish(seen(p))) << p.x << "," << p.y;
+    // A renderer of another look is a group of its own; the boxes stay in one.
+    solid("Odd", {0.0f, 2.0f, 12.0f}, Vec3(0.4f), blue);
+    draw();
+    EXPECT_EQ(renderer->stats().drawCalls, alone + 2);
+    EXPECT_TRUE(blueish(seen({0.0f, 2.0f, 11.79f})));
+}
+
+TEST_F(MeshRenderTest, TheSunCastsAShadowOnTheGround) {
+    // Where the sun's ray through the middle of a pole meets the ground, and a spot as far on its other side.
+    SceneObject& pole = solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
+    const auto [sx, sy, sz] = GlRenderer::sunDirection();
+    const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
+    const Vec3 inSun{-inShadow.x, 0.0f, inShadow.z};
+    ASSERT_GT(std::abs(inShadow.x), 2.0f) << "the sun stands to the side, so the two spots lie apart";
+    draw();
+    const glm::vec3 dark = seen(inShadow).rgb(), lit = seen(inSun).rgb();
+    EXPECT_LT(dark.g, lit.g * 0.8f) << "shadow " << dark.g << ", sun " << lit.g;
+    pole.setActive(false);
+    engine.frame(1.0f / 60.0f);
+    draw();
+    EXPECT_NEAR(seen(inShadow).rgb().g, lit.g, 0.03f) << "no pole, no shadow";
+}
+
+TEST_F(MeshRenderTest, ANamedTextureMultipliesTheColourAndAnUnknownOneDrawsPlain) {
+    // Black and white stripes a quarter metre wide across x.
+    renderer->textures().add("Stripes", [] {
+        TextureData t;
+        t.width = 4;
+        t.height = 4;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int c = 0; c < 4; ++c)
+                    t.rgba.push_back(c == 3 || x % 2 ? 255 : 0);
+        return t;
+    });
+    const glm::vec4 grey{0.4f, 0.4f, 0.4f, 1.0f};
+    MeshStyle flat;
+    flat.unlit = true;
+    renderer->meshes().addStatic("FlatBox", renderer->meshes().find("Box")->build, flat);
+    SceneObject& wall = solid("Wall", {0.0f, 2.0f, 6.0f}, {8.0f, 8.0f, 0.2f}, grey);
+    Renderer& look = *wall.get<Renderer>();
+    look.mesh = "FlatBox";
+    draw();
+    const int plain = centre().r;
+    look.material.mainTexture = "Stripes";
+    look.material.mainTextureScale = {1.0f, 1.0f};
+    draw();
+    int darkest = 255, lightest = 0;
+    for (int x = W / 2 - 20; x < W / 2 + 20; ++x) {
+        darkest = std::min(darkest, at(x, H / 2).r);
+        lightest = std::max(lightest, at(x, H / 2).r);
+    }
+    EXPECT_LT(darkest, plain / 2);
+    EXPECT_GT(lightest, plain + plain / 2) << "white texels brighten up to twice";
+    look.material.mainTexture = "NoSuchTexture";
+    draw();
+    EXPECT_NEAR(centre().r, plain, 2);
+}
+
+TEST_F(MeshRenderTest, TheHorizonFadesTheLandIntoTheFogAndANightSkyDarkensIt) {
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::exponential;
+    RenderSettings::fogDensity = 0.0001f;
+    RenderSettings::fogColor = glm::vec4(0.8f, 0.8f, 0.7f, 1.0f);
+    RenderSettings::horizonDistance = 60.0f;
+    SceneObject& box = solid("Box", {0.0f, 2.0f, 20.0f}, Vec3(2.0f), red);
+    draw();
+    EXPECT_TRUE(reddish(centre())) << "well inside the horizon";
+    box.transform().setPosition({0.0f, 2.0f, 59.0f}); // its front 58 m away
+    draw();
+    expectColour(centre(), glm::vec3(0.8f, 0.8f, 0.7f), 0.15f);
+    // By night the same ground is much darker.
+    const float day = seen({0.0f, 0.0f, 5.0f}).rgb().g;
+    RenderSettings::skyColor = glm::vec4(0.05f, 0.06f, 0.12f, 1.0f);
+    draw();
+    EXPECT_LT(seen({0.0f, 0.0f, 5.0f}).rgb().g, day * 0.5f);
 }
 
 TEST_F(MeshRenderTest, ObjectsShowWhereTheCameraProjectsThem) {

@@ -261,11 +261,11 @@ TEST_F(UiRendererTest, AnImageNamingASharedTextureShowsIt) {
     GlTextures::set("MiniMap", texture, {2, 2});
     SceneObject& label = element("Label", *hud, {Vec2(0.0f), Vec2(0.0f), Vec2(0.5f), {240, 150}, {120, 40}});
     label.add<Text>("Map");
-    image(*hud, {240, 90}, {40, 40}, {1, 0, 0, 1}); // a plain quad after the text joins its call
+    image(*hud, {240, 90}, {40, 40}, {1, 0, 0, 1}); // a plain quad after the text: same texture, own shape
     render();
     expectColour(at(100, 90), {0, 1, 0, 1});
     expectColour(at(240, 90), {1, 0, 0, 1});
-    EXPECT_EQ(ui.drawCalls(), 2); // the map's texture, then the font's
+    EXPECT_EQ(ui.drawCalls(), 3); // the map's texture, the font's glyphs, the plain quad
     glDeleteTextures(1, &texture);
 }
 
@@ -396,15 +396,18 @@ TEST_F(UiRendererTest, TheInterfaceIsScaledToTheScreenAndTheFramebuffer) {
     EXPECT_EQ(count(0, 0, W, H, lit), 80 * 40);
 }
 
-TEST_F(UiRendererTest, AHudOfManyElementsTakesOneDrawCall) {
+TEST_F(UiRendererTest, AHudOfManyElementsTakesACallPerRunOfOneShape) {
+    // Twelve buttons, then twelve labels: each shape's own shader draws its run in one call.
+    for (int i = 0; i < 12; ++i)
+        image(*hud, {20.0f + 24.0f * i, 40}, {20, 20}, white, "Shootbtn");
     for (int i = 0; i < 12; ++i) {
-        image(*hud, {20.0f + 24.0f * i, 40}, {20, 20}, white, i % 2 ? "Panel" : "Shootbtn");
         SceneObject& o =
             element("Label", *hud, {Vec2(0.0f), Vec2(0.0f), Vec2(0.5f), {20.0f + 24.0f * i, 100}, {24, 30}});
         o.add<Text>(std::to_string(i));
     }
     render();
-    EXPECT_EQ(ui.drawCalls(), 1);
+    EXPECT_EQ(ui.drawCalls(), 2);
+    EXPECT_GT(count(0, 0, W, H, lit), 0);
     hud->setActive(false);
     render();
     EXPECT_EQ(ui.drawCalls(), 0); // nothing to draw, no call
@@ -492,7 +495,7 @@ TEST_F(UiRendererTest, PicturesKeepTheDrawingOrderOfTheElementsAroundThem) {
     expectColour(at(90, 90), glm::vec4(red, 1));
     expectColour(at(130, 90), glm::vec4(green, 1));
     expectColour(at(150, 90), glm::vec4(blue, 1));
-    EXPECT_EQ(ui.drawCalls(), 2); // a call per picture; the plain quads join them
+    EXPECT_EQ(ui.drawCalls(), 4); // in order: plain, picture, picture, plain
 }
 
 TEST_F(UiRendererTest, APictureThatPreservesItsAspectIsShrunkToItsProportions) {

@@ -120,4 +120,24 @@ TEST_F(RenderSettingsTest, FogVisibilityFollowsTheMode) {
     EXPECT_FLOAT_EQ(RenderSettings::fogVisibility(100.0f), 0.0f);
 }
 
+TEST_F(RenderSettingsTest, TheHorizonFadesEverythingOverItsLastHalfWithOrWithoutFog) {
+    RenderSettings::horizonDistance = 200.0f;
+    struct Case {
+        bool fog;
+        float distance;
+        float visible;
+    };
+    // Exponential fog of 0.001 per metre leaves exp(-0.15) = 0.861 at 150 m: the horizon's 0.5 is less.
+    for (const Case& k : {Case{false, 50.0f, 1.0f}, Case{false, 150.0f, 0.5f}, Case{false, 250.0f, 0.0f},
+                          Case{true, 50.0f, std::exp(-0.05f)}, Case{true, 150.0f, 0.5f}}) {
+        SCOPED_TRACE(std::to_string(k.distance) + (k.fog ? " m in fog" : " m"));
+        RenderSettings::fog = k.fog;
+        RenderSettings::fogMode = FogMode::exponential;
+        RenderSettings::fogDensity = 0.001f;
+        EXPECT_NEAR(RenderSettings::fogVisibility(k.distance), k.visible, 1e-5f);
+    }
+    RenderSettings::reset();
+    EXPECT_FLOAT_EQ(RenderSettings::horizonDistance, 0.0f) << "a scene that unloads takes its horizon along";
+}
+
 } // namespace

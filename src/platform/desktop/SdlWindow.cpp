@@ -89,7 +89,11 @@ bool SdlWindow::open(const Settings& settings) {
         close();
         return false;
     }
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    uncapped_ = settings.uncapped;
+    if (uncapped_)
+        SDL_GL_SetSwapInterval(0);
+    else
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     lastPresent_ = -1.0;
     return true;
 }
@@ -130,8 +134,12 @@ int SdlWindow::pixelHeight() const {
 
 void SdlWindow::present() {
     if (!window_) return;
+    // A software rasterizer may queue several frames' drawing and do it at once, so that some frames seem
+    // free and others cost three; measured frames are finished here, each its own cost.
+    if (uncapped_) glFinish();
     SDL_GL_SwapWindow(window_);
     applyKeepScreenOn();
+    if (uncapped_) return;
     const double interval = 1.0 / frameRateCap;
     double now = nowSeconds();
     if (lastPresent_ >= 0.0) {

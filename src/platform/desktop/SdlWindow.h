@@ -2,7 +2,8 @@
 // The game's window: an SDL2 window (1280x720 and resizable by default, or the desktop's full screen) with
 // an OpenGL ES 3.0 context made current on the calling thread. Frames are presented with vsync when the
 // driver offers it, and a frame limiter holds the rate at 60 frames a second at most either way (a
-// driver that accepts vsync may still not wait, as off-screen ones do).
+// driver that accepts vsync may still not wait, as off-screen ones do). An uncapped window has neither, and
+// finishes each frame's drawing before it shows it, so that the time between frames is what each one costs.
 #include <string>
 
 struct SDL_Window;
@@ -19,6 +20,7 @@ public:
         int width = defaultWidth;
         int height = defaultHeight;
         bool fullscreen = false;
+        bool uncapped = false; // no vsync, no frame rate cap
         std::string title = "Zephrallo";
     };
 
@@ -58,6 +60,7 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
+    bool uncapped_ = false;
     double lastPresent_ = -1.0; // seconds on SDL's performance counter
     int screenKeptOn_ = -1;     // the keep-screen-on state last applied; -1 before the first frame
     std::string error_;

@@ -163,6 +163,9 @@ float symbol(vec2 q, int v) {
 
 // 1 where the fill shows the fragment.
 float fillMask() {
+#ifndef FILLED
+    return 1.0;
+#endif
     int method = int(vShape.z + 0.5);
     if (method == 0) return 1.0;
     float amount = vShape.w;
@@ -202,7 +205,12 @@ float fillMask() {
 }
 
 void main() {
+#ifdef SHAPE
+    // A variant for one shape: the others' code folds away (a software rasterizer would run it all).
+    const int shape = SHAPE;
+#else
     int shape = int(vShape.x + 0.5);
+#endif
     float variant = vShape.y;
     vec2 halfSize = 0.5 * vSize;
     vec2 p = (vUv - 0.5) * vSize;
@@ -358,6 +366,25 @@ struct PictureTexture {
 struct UiRenderer::State {
     GlProgram program;
     GLint screenUniform = -1;
+    // The shader made for one shape, filled or not, by shape * 2 + filled; made when first drawn.
+    std::unordered_map<int, GlProgram> variants;
+
+    GlProgram& variant(int shape, bool filled) {
+        auto [it, fresh] = variants.try_emplace(shape * 2 + (filled ? 1 : 0));
+        GlProgram& p = it->second;
+        if (fresh) {
+            const std::string version = "#version 300 es\n";
+            std::string source = fragmentSource;
+            source.insert(version.size(), "#define SHAPE " + std::to_string(shape) + "\n" +
+                                              (filled ? "#define FILLED\n" : ""));
+            std::string error;
+            if (!p.build(vertexSource, source.c_str(), error))
+                Log::error("UiRenderer: the shader of shape " + std::to_string(shape) + ": " + error);
+            p.use();
+            p.set("uTex", 0);
+        }
+        return p.valid() ? p : program;
+    }
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -607,12 +634,28 @@ void UiRenderer::draw(int width, int height) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    // Each run of quads of one shape (and fill or none) with that shape's own shader.
     for (const UiBatch::Run& run : s.batch.runs()) {
         glBindTexture(GL_TEXTURE_2D, run.texture ? run.texture : s.fontTexture);
-        glDrawElements(
-            GL_TRIANGLES, run.indexCount, GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<std::size_t>(run.firstIndex) * sizeof(std::uint32_t)));
-        ++s.drawCalls;
+        auto kindAt = [&](int index) {
+            const UiBatch::Vertex& v = vertices[indices[static_cast<std::size_t>(index)]];
+            return std::pair<int, bool>(static_cast<int>(v.shape + 0.5f), v.fillMethod > 0.5f);
+        };
+        const int end = run.firstIndex + run.indexCount;
+        for (int first = run.firstIndex; first < end;) {
+            const auto kind = kindAt(first);
+            int last = first + 6;
+            while (last < end && kindAt(last) == kind)
+                last += 6;
+            GlProgram& p = s.variant(kind.first, kind.second);
+            p.use();
+            glUniform2f(p.location("uScreen"), static_cast<float>(width), static_cast<float>(height));
+            glDrawElements(
+                GL_TRIANGLES, last - first, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
+            ++s.drawCalls;
+            first = last;
+        }
     }
     glBindVertexArray(0);
 

@@ -46,8 +46,11 @@ public:
     glm::vec2 targetTextureSize{256.0f}; // pixels, when drawing into `targetTexture`
 
     // Image filters, applied to what the camera drew.
-    bool posterize = false;      // posterize: colours snapped to `posterizeLevels` steps per channel
-    int posterizeLevels = 4;     // 2 and up
+    bool posterize = false;  // posterize: colours snapped to `posterizeLevels` steps per channel
+    int posterizeLevels = 4; // 2 and up
+    // A thermal view (the infrared view): cold things dark by their brightness (in posterize's bands when it
+    // is on), warm ones, the renderers in an additive shader, bright; what stands in front still hides them.
+    bool thermal = false;
     bool focusBlur = false;      // focus blur: sharp at `focusDistance`, blurrier away from it
     float focusDistance = 10.0f; // metres
     float aperture = 5.6f;       // f-number; smaller blurs more

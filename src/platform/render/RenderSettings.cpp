@@ -36,13 +36,16 @@ void RenderSettings::reset() {
 
 float RenderSettings::fogVisibility(float distance) {
     const RenderSettingsValues& v = values();
-    if (!v.fog) return 1.0f;
     distance = std::max(distance, 0.0f);
+    float horizon = 1.0f;
+    if (v.horizonDistance > 0.0f)
+        horizon = std::clamp((v.horizonDistance - distance) / (0.5f * v.horizonDistance), 0.0f, 1.0f);
+    if (!v.fog) return horizon;
     float visible = 1.0f;
     switch (v.fogMode) {
     case FogMode::linear: {
         float span = v.fogEndDistance - v.fogStartDistance;
-        if (span <= 0.0f) return distance < v.fogEndDistance ? 1.0f : 0.0f;
+        if (span <= 0.0f) return distance < v.fogEndDistance ? horizon : 0.0f;
         visible = (v.fogEndDistance - distance) / span;
         break;
     }
@@ -55,7 +58,7 @@ float RenderSettings::fogVisibility(float distance) {
         break;
     }
     }
-    return std::clamp(visible, 0.0f, 1.0f);
+    return std::min(std::clamp(visible, 0.0f, 1.0f), horizon);
 }
 
 } // namespace zeph

@@ -26,6 +26,10 @@ struct RenderSettingsValues {
     float fogDensity = 0.01f;                   // per metre; exponential modes
     float fogStartDistance = 0.0f;              // metres; linear mode
     float fogEndDistance = 300.0f;              // metres; linear mode
+    // Metres from the eyes at which the land is all fog whatever the fog's mode (it fades in over the last
+    // half of it) and beyond which nothing is drawn, so the edge of the world never shows (perspective
+    // cameras; a map camera over the land sees it all); 0 for none.
+    float horizonDistance = 0.0f;
     glm::vec4 ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     std::shared_ptr<const Material> skybox;       // drawn behind everything; none: the sky colour
     glm::vec4 skyColor{0.19f, 0.3f, 0.47f, 1.0f}; // RGBA 0..1
@@ -58,6 +62,7 @@ public:
     static inline RenderSetting<float, &RenderSettingsValues::fogDensity> fogDensity;
     static inline RenderSetting<float, &RenderSettingsValues::fogStartDistance> fogStartDistance;
     static inline RenderSetting<float, &RenderSettingsValues::fogEndDistance> fogEndDistance;
+    static inline RenderSetting<float, &RenderSettingsValues::horizonDistance> horizonDistance;
     static inline RenderSetting<glm::vec4, &RenderSettingsValues::ambientLight> ambientLight;
     static inline RenderSetting<std::shared_ptr<const Material>, &RenderSettingsValues::skybox> skybox;
     static inline RenderSetting<glm::vec4, &RenderSettingsValues::skyColor> skyColor;
@@ -67,7 +72,7 @@ public:
     // Back to the defaults, as when a scene unloads.
     static void reset();
     // How much of a surface `distance` metres away shows through the fog: 1 clear .. 0 all fog colour;
-    // 1 with fog off.
+    // 1 with fog off and no horizon.
     static float fogVisibility(float distance);
 };
 
