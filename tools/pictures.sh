@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the game on SDL's offscreen driver (Mesa's software renderer): the menu,
-# each theme in play, the scope, the infrared view, the rescue level and an outcome page. Builds the release
+# the daily reward, each theme in play, the scope, the infrared view, the rescue level and an outcome page. Builds the release
 # game first. Pictures go to docs/pictures (or the folder given).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +22,8 @@ shot() { # NAME AFTER ARGS...
     echo "$out/$name.png"
 }
 
-shot menu 3 --script "$scripts/menu_main.scenario"
+shot menu 4 --script "$root/tools/pictures/menu.scenario"
+shot daily 4 --script "$root/tools/pictures/daily.scenario"
 shot forest 2.5 --level 1 --script "$scripts/play_started.scenario"
 shot scope 2.705 --level 2 --script "$scripts/scope_on_animal.scenario"
 shot infrared 3 --level 3 --script "$scripts/infrared_view.scenario"
