@@ -76,7 +76,8 @@ void LevelSelection::onEnable() {
         for (SceneObject* c : b.children())
             if (c->name == "Lock") c->setActive(false);
         button->sprite = unlockImg;
-        button->color = unlockColor;
+        const SelectLevelType* type = b.get<SelectLevelType>();
+        button->color = type ? themeColors[static_cast<int>(type->theme)] : unlockColor;
     }
     UpdateCoinText();
     const int page = pageFor(open, static_cast<int>(levels.size()));
