@@ -67,12 +67,12 @@ std::vector<std::string> GunEconomy::check(const GameCatalog& catalog, int start
 
 std::size_t GunEconomy::gunFor(const GameCatalog& catalog, int level) {
     std::size_t best = 0;
-    int bestFrom = 0;
+    int bestDamage = -1;
     for (std::size_t slot = 0; slot < catalog.guns.size(); ++slot) {
-        const int from = catalog.guns[slot].neededFrom;
-        if (from > 0 && from <= level && from >= bestFrom) {
+        const GunData& gun = catalog.guns[slot];
+        if (gun.neededFrom > 0 && gun.neededFrom <= level && gun.damage >= bestDamage) {
             best = slot;
-            bestFrom = from;
+            bestDamage = gun.damage;
         }
     }
     return best;

@@ -35,7 +35,8 @@ public:
     //   "guns.json: guns[4].neededFrom: \"Summit 300\" is needed from level 19 and costs 2600, but a player
     //    who completes levels 1 to 18 in order holds 2450 coins after buying the guns needed before it"
     static std::vector<std::string> check(const GameCatalog& catalog, int startingCoins);
-    // The slot of the gun a level is tuned for: the one needed most recently at or before it (0 when none).
+    // The gun to play a level with: the strongest (by body-shot damage, the later slot on a tie) of those a
+    // player who keeps to the curve owns by then, i.e. needed at or before it; slot 0 when none is.
     static std::size_t gunFor(const GameCatalog& catalog, int level);
 };
 

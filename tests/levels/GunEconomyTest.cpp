@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -27,6 +28,7 @@ GameCatalog economy(std::vector<int> rewards, std::vector<std::pair<int, int>> p
         g.name = "Gun" + std::to_string(i);
         g.price = pricesAndLevels[i].first;
         g.neededFrom = pricesAndLevels[i].second;
+        g.damage = 50 + g.price / 10;
         c.guns.push_back(g);
     }
     return c;
@@ -52,9 +54,10 @@ TEST(GunEconomy, GunsAreBoughtInTheOrderTheLevelsAskForThemWithTheEarlierOnesPai
     EXPECT_EQ(bought[2].held, 250) << "400 earned, 150 spent";
     EXPECT_THAT(GunEconomy::check(c, 0), IsEmpty());
 
+    // The strongest gun owned by then; the one no level needs is never in hand.
     EXPECT_EQ(GunEconomy::gunFor(c, 1), 0u);
     EXPECT_EQ(GunEconomy::gunFor(c, 4), 2u);
-    EXPECT_EQ(GunEconomy::gunFor(c, 30), 1u);
+    EXPECT_EQ(GunEconomy::gunFor(c, 30), 1u) << "75 damage against slot 2's 65";
 }
 
 TEST(GunEconomy, AGunThePlayerCannotPayIsNotBoughtSoTheNextIsJudgedOnItsOwn) {
@@ -106,6 +109,47 @@ TEST(GunEconomy, TheShippedGunsCanEachBeBoughtByTheLevelThatNeedsThemButNotMuchE
     // The shop steps through the slots in order, and so do the levels.
     for (std::size_t i = 1; i < bought.size(); ++i)
         EXPECT_EQ(bought[i].slot, i);
+}
+
+// The targets of a level that count: its waves', or its running loop's.
+std::vector<const AnimalData*> targetsOf(const LevelData& l) {
+    std::vector<const AnimalData*> out;
+    for (const WaveData& w : l.waves)
+        for (const AnimalData& a : w.animals)
+            if (a.target) out.push_back(&a);
+    if (l.runningLoop)
+        for (const AnimalData& a : l.runningLoop->animals)
+            if (a.target) out.push_back(&a);
+    return out;
+}
+
+TEST(GunEconomy, EachShippedGunIsNeededWhereItsLevelFirstAsksForItsStrength) {
+    const GameCatalog& c = shippedCatalog();
+    auto damage = [&](std::size_t slot) { return static_cast<float>(c.guns[slot].damage); };
+    for (const auto& [n, level] : c.levels) {
+        // With the gun the curve puts in hand, no target takes more than two body (or lung) shots.
+        const std::size_t inHand = GunEconomy::gunFor(c, n);
+        for (const AnimalData* a : targetsOf(level))
+            EXPECT_LE(c.animal(a->kind)->health, 2.0f * damage(inHand)) << level.file << " " << a->kind;
+    }
+    for (std::size_t slot = 1; slot < c.guns.size(); ++slot) {
+        const GunData& gun = c.guns[slot];
+        const LevelData* level = c.level(gun.neededFrom);
+        ASSERT_TRUE(level) << gun.name;
+        SCOPED_TRACE(gun.name + " at " + level->file);
+        if (gun.assault) {
+            // A fast-firing rifle matters where predators keep coming.
+            EXPECT_GE(level->predatorSpawners.size(), 2u);
+            continue;
+        }
+        // A heavier round matters where a target first shrugs off one shot of the best gun owned before.
+        const float before = damage(GunEconomy::gunFor(c, gun.neededFrom - 1));
+        const auto targets = targetsOf(*level);
+        EXPECT_TRUE(std::any_of(targets.begin(), targets.end(), [&](const AnimalData* a) {
+            const float health = c.animal(a->kind)->health;
+            return health > before && health <= damage(slot);
+        }));
+    }
 }
 
 struct BrokenEconomy {
