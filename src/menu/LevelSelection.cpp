@@ -76,8 +76,7 @@ void LevelSelection::onEnable() {
         for (SceneObject* c : b.children())
             if (c->name == "Lock") c->setActive(false);
         button->sprite = unlockImg;
-        const SelectLevelType* type = b.get<SelectLevelType>();
-        button->color = type ? themeColors[static_cast<int>(type->theme)] : unlockColor;
+        button->color = unlockColor;
     }
     UpdateCoinText();
     const int page = pageFor(open, static_cast<int>(levels.size()));

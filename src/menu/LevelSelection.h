@@ -38,10 +38,7 @@ public:
     std::string lockImg = "LevelLocked"; // sprite the buttons carry while locked (the scene sets it)
     Ref<SceneObject> cachedLevelButton;  // the pressed button, until the level loads
     Ref<SceneObject> previousPageBtn, nextPageBtn; // the page arrows, shown where there is a page to turn to
-    glm::vec4 unlockColor{0.2f, 0.45f, 0.75f, 1.0f}; // tint of an open level's button with no theme
-    // Tints of open buttons by their level's theme (forest, snow, desert), so the strip reads by theme.
-    glm::vec4 themeColors[3] = {
-        {0.3f, 0.68f, 0.2f, 1.0f}, {0.35f, 0.6f, 0.9f, 1.0f}, {0.9f, 0.62f, 0.22f, 1.0f}};
+    glm::vec4 unlockColor{0.2f, 0.45f, 0.75f, 1.0f}; // tint of an open level's button
 
     LevelSelection();
 

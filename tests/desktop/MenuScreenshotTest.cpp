@@ -74,10 +74,9 @@ TEST_F(MenuScreenshot, LevelSelectionShowsTheOpenFirstLevelAndLocksTheOthersOnBo
     ScreenshotImage first = shoot("menu_levels_page1", "menu_levels.scenario", 1.6f);
     ScreenshotImage second = shoot("menu_levels_page2", "menu_levels_page2.scenario", 2.2f);
     if (!first.ok() || !second.ok()) return;
-    // Level 1 (top left) open, in the forest's green; level 2 beside it locked, in grey.
+    // Level 1 (top left) open, in blue; level 2 beside it locked, in grey.
     const glm::vec3 one = first.mean(130, 230, 160, 250);
-    EXPECT_GT(one.g, one.r + 0.15f);
-    EXPECT_GT(one.g, one.b + 0.1f);
+    EXPECT_GT(one.b, one.r + 0.2f);
     EXPECT_TRUE(grey(first.mean(350, 230, 380, 250)));
     EXPECT_GT(count(first, 100, 190, 1180, 580, [](glm::vec3 c) { return grey(c) && brightness(c) > 0.45f; }),
               2000);

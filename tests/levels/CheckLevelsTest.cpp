@@ -23,7 +23,6 @@ struct CommandRun {
 
 CommandRun runCheck(const std::string& dir, std::vector<std::string> terrainErrors, bool withTerrain = true) {
     CommandRun run;
-    std::FILE* out = std::tmpfile();
     TerrainCheck terrain;
     if (withTerrain)
         terrain = [&](const GameCatalog& c) {
@@ -31,13 +30,10 @@ CommandRun runCheck(const std::string& dir, std::vector<std::string> terrainErro
             EXPECT_FALSE(c.animals.empty()); // it sees the loaded catalogue
             return terrainErrors;
         };
-    run.code = checkLevelsCommand(dir, terrain, out);
-    std::rewind(out);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
-        run.output.append(buffer, n);
-    std::fclose(out);
+    CommandOutput printed =
+        captureOutput([&](std::FILE* out) { return checkLevelsCommand(dir, terrain, out); });
+    run.code = printed.code;
+    run.output = printed.output;
     return run;
 }
 
@@ -248,12 +244,7 @@ TEST(CheckLevels, NumbersBeyondWhatThEnginePlaysAreRefusedBeforeAnythingIsBuilt)
         CommandRun run = runCheck(assets.dir(), {"the terrain was built"});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.terrainCalls, 0);
-        std::string expected;
-        for (const auto& e : c.errors)
-            expected += e + "\n";
-        expected += "assets refused: " + std::to_string(c.errors.size()) +
-                    (c.errors.size() == 1 ? " error\n" : " errors\n");
-        EXPECT_EQ(run.output, expected);
+        EXPECT_EQ(run.output, refusedOutput(c.errors));
     }
 }
 

@@ -71,22 +71,8 @@ TEST(GunEconomy, AGunThePlayerCannotPayIsNotBoughtSoTheNextIsJudgedOnItsOwn) {
 
 // ---- through check-levels, on broken copies of the shipped data ----
 
-struct CheckRun {
-    int code = -1;
-    std::string output;
-};
-
-CheckRun checkFolder(const AssetFolder& assets) {
-    CheckRun run;
-    std::FILE* out = std::tmpfile();
-    run.code = checkLevelsCommand(assets.dir(), nullptr, out);
-    std::rewind(out);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
-        run.output.append(buffer, n);
-    std::fclose(out);
-    return run;
+CommandOutput checkFolder(const AssetFolder& assets) {
+    return captureOutput([&](std::FILE* out) { return checkLevelsCommand(assets.dir(), nullptr, out); });
 }
 
 TEST(GunEconomy, TheShippedGunsCanEachBeBoughtByTheLevelThatNeedsThemButNotMuchEarlier) {
@@ -214,14 +200,9 @@ TEST(GunEconomy, CheckLevelsRefusesAGunThatCannotBeBoughtInTimeNamingTheGunAndTh
         c.mutate(guns, rewards);
         assets.write("guns.json", guns);
         assets.write("rewards.json", rewards);
-        CheckRun run = checkFolder(assets);
+        CommandOutput run = checkFolder(assets);
         EXPECT_EQ(run.code, 1);
-        std::string expected;
-        for (const auto& e : c.errors)
-            expected += e + "\n";
-        expected += "assets refused: " + std::to_string(c.errors.size()) +
-                    (c.errors.size() == 1 ? " error\n" : " errors\n");
-        EXPECT_EQ(run.output, expected);
+        EXPECT_EQ(run.output, refusedOutput(c.errors));
     }
 }
 
@@ -232,7 +213,7 @@ TEST(GunEconomy, AGunNoLevelNeedsIsNeverChecked) {
     guns["guns"][9].erase("neededFrom");
     guns["guns"][9]["price"] = 9000000;
     assets.write("guns.json", guns);
-    CheckRun run = checkFolder(assets);
+    CommandOutput run = checkFolder(assets);
     EXPECT_EQ(run.code, 0) << run.output;
 }
 
