@@ -2,6 +2,8 @@
 
 #include "app/GameFiles.h"
 
+#include "menu/PageHandler.h"
+#include "scenes/GunEconomy.h"
 #include "scenes/LevelData.h"
 
 namespace zeph {
@@ -17,7 +19,13 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out) {
     GameCatalog catalog;
     std::vector<std::string> errors = loadGameCatalog(dir, catalog);
-    if (errors.empty() && terrainCheck) errors = terrainCheck(catalog);
+    if (errors.empty()) {
+        errors = GunEconomy::check(catalog, PageHandler::startingCoins);
+        if (terrainCheck) {
+            std::vector<std::string> terrain = terrainCheck(catalog);
+            errors.insert(errors.end(), terrain.begin(), terrain.end());
+        }
+    }
     for (const auto& e : errors)
         std::fprintf(out, "%s\n", e.c_str());
     if (!errors.empty()) {

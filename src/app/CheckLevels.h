@@ -14,8 +14,9 @@ struct GameCatalog;
 // the files load cleanly. Each returned line is one error.
 using TerrainCheck = std::function<std::vector<std::string>(const GameCatalog&)>;
 
-// Loads `dir`, prints every error on its own line to `out`, then runs
-// `terrainCheck` (when given) on a clean load and prints its errors, and ends with one summary line:
+// Loads `dir`, prints every error on its own line to `out`; on a clean load it checks that every gun can be
+// bought by the level that needs it (GunEconomy) and runs `terrainCheck` (when given), printing their errors;
+// it ends with one summary line:
 // "assets OK: 8 levels, 6 animal kinds, 10 guns" or "assets refused: 3 errors". Returns 0 when clean, else 1.
 int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out);
 // The folder the command checks: its DIR argument, else the game's own assets as a run finds them

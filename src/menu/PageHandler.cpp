@@ -104,7 +104,7 @@ void PageHandler::ShareClick() {
 
 void PageHandler::SetDefaultPrefs() {
     auto& store = PreferenceStore::global();
-    if (!store.hasKey(GameEnum::totalCoins)) store.setInt(GameEnum::totalCoins, 0);
+    if (!store.hasKey(GameEnum::totalCoins)) store.setInt(GameEnum::totalCoins, startingCoins);
     if (!store.hasKey(GameEnum::gunPurchased)) store.setString(GameEnum::gunPurchased, "1000000000");
 }
 

@@ -41,8 +41,11 @@ public:
     void RateClick();
     void ShareClick();
 
-    // First-run values: "totalCoins" 0 and "gunPurchased" "1000000000" (only slot 0 owned) where absent.
-    // Keys that exist are left alone.
+    // A new player's balance; the gun prices are tuned against it (check-levels).
+    static constexpr int startingCoins = 0;
+
+    // First-run values: "totalCoins" startingCoins and "gunPurchased" "1000000000" (only slot 0 owned) where
+    // absent. Keys that exist are left alone.
     static void SetDefaultPrefs();
 };
 

@@ -17,7 +17,6 @@
 #include "player/CameraControllesAssaults.h"
 #include "player/Virtualjoystick.h"
 #include "player/raycastfire.h"
-#include "state/GameEnum.h"
 
 #include <cmath>
 #include <limits>
@@ -62,7 +61,9 @@ void playercontroller::awake() {
     reference = &Engine::get().createObject("reference");
     controller = object().get<CharacterController>();
     Obj = this;
-    const int gun = GameEnum::currentGun;
+    // The damage of the gun in hand. The saved "selectedGun" is written only by direct starts, so a player
+    // coming from the shop would otherwise shoot with the damage of whatever gun a test run last used.
+    const int gun = gunInHand();
     if (gun >= 0 && gun < static_cast<int>(WeaponDamagevalues.size()))
         Assignweapondamagevalue = WeaponDamagevalues[static_cast<std::size_t>(gun)];
     else if (!WeaponDamagevalues.empty())
@@ -115,6 +116,10 @@ void playercontroller::activateAt(const std::vector<Ref<SceneObject>>& list, int
         Log::warning(std::string("playercontroller: no ") + what + " " + std::to_string(index));
 }
 
+int playercontroller::gunInHand() const {
+    return cameFromMenu ? UpgradeGuns::gunIndex : currentGun - 1;
+}
+
 void playercontroller::chooseLevelAndGun() {
     UIcontrol* hud = _UIcontrolref.get();
     static const std::vector<Ref<SceneObject>> none;
@@ -130,7 +135,7 @@ void playercontroller::chooseLevelAndGun() {
     }
     // Started on its own (a designer's or a test's run): play the scene's own gun and level, and keep them
     // out of the saved progress, which belongs to the player and must never go down by a run like this.
-    const int gun = currentGun - 1;
+    const int gun = gunInHand();
     const int level = currentLevel - 1;
     if (hud && hud->levelNumberText) hud->levelNumberText->text = "Level No : " + std::to_string(level);
     activateAt(Allguns, gun, "gun");

@@ -113,6 +113,8 @@ public:
 private:
     void startUp();
     void chooseLevelAndGun();
+    // The gun index the level plays with: the shop's choice from the menu, the scene's own on a direct start.
+    int gunInHand() const;
     void prepareHud();
     void showWeather();
     void walk(Animator* anim, float dt);

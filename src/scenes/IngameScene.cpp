@@ -256,6 +256,7 @@ private:
             setup.escapePosition = escape_;
             if (a.toPoint) setup.toPoint = &s_.groundMarker("ToPoint", *a.toPoint, parent);
             BuiltAnimal built = AnimalBuilder::build(s_.e_, s_.catalog_, parent, setup);
+            if (a.alertDistance) built.controller->showAlertDistance = *a.alertDistance;
             onMap(built);
             return built;
         }

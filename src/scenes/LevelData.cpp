@@ -175,6 +175,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, Anim
     f.required("at", out.at);
     f.optional("yaw", out.yaw);
     f.optional("target", out.target);
+    f.optional("alertDistance", out.alertDistance, JsonBound::between(0, Limits::farthestAlert));
     bool toPointGiven = f.has("toPoint");
     f.optional("toPoint", out.toPoint);
     if (goalRead && out.goal == "toPoint" && !toPointGiven)
@@ -288,6 +289,7 @@ static bool readJson(JsonReader& r, const json& j, const std::string& path, GunD
     f.required("assault", out.assault);
     f.required("damage", out.damage, JsonBound::between(0, Limits::mostDamage));
     f.required("price", out.price, JsonBound::between(0, Limits::highestPrice));
+    f.optional("neededFrom", out.neededFrom, JsonBound::between(0, Limits::highestLevel));
     // The shop's detail labels.
     f.optional("magazine", out.magazine, JsonBound::between(0, 1000));
     f.optional("accuracy", out.accuracy, JsonBound::between(0, 100));

@@ -6,9 +6,10 @@
 // assets/
 //   animals.json   {"animals": [{"name": "Whitetail deer", "length": 1.9, "height": 1.1, "width": 0.6,
 //                                "walkSpeed": 4, "runSpeed": 11, "health": 50}, ...]}
-//   guns.json      {"guns": [{"name": "...", "assault": false, "damage": 50, "price": 0, "magazine": 5,
-//                             "accuracy": 80, "fireRate": 40, "zoom": 4}, ...]}
-//                  one entry per gun slot, in slot order
+//   guns.json      {"guns": [{"name": "...", "assault": false, "damage": 50, "price": 0, "neededFrom": 1,
+//                             "magazine": 5, "accuracy": 80, "fireRate": 40, "zoom": 4}, ...]}
+//                  one entry per gun slot, in slot order; "neededFrom" is the first level that asks for the
+//                  gun's strength (see GunEconomy.h)
 //   themes.json    {"themes": [{"name": "forest", ...ThemeData fields...}, ...]}  forest, snow and desert
 //   rewards.json   {"LevelRewardvalues": [100, 150, ...]}  coins per level, index = level number - 1
 //   levels/*.json  one LevelData each (any file name ending in .json; the "level" field is the number)
@@ -38,6 +39,9 @@ struct AnimalData {
     float yaw = 0.0f; // degrees
     bool target = true;
     std::optional<GroundPoint> toPoint; // goal toPoint: where it heads
+    // Metres from the player at which it takes alarm; the controller's 40 when absent. A wary animal bolts
+    // from farther off.
+    std::optional<int> alertDistance;
 };
 
 struct WaveData {
@@ -139,6 +143,7 @@ struct GunData {
     bool assault = false; // an assault rifle, else a scoped sniper
     int damage = 50;      // body-shot damage
     int price = 0;        // coins in the shop
+    int neededFrom = 0;   // the first level that asks for this gun's strength; 0: no level needs it
     // What the shop shows of it (all optional).
     int magazine = 0;  // rounds
     int accuracy = 0;  // percent
@@ -194,6 +199,7 @@ struct DataLimits {
     static constexpr float widestTrigger = 50.0f;  // radius of a trigger volume
     static constexpr float highestCamera = 500.0f; // an intro point above the ground
     static constexpr float densestFog = 1.0f;
+    static constexpr int farthestAlert = 500; // an animal's alarm distance, metres
 };
 
 struct GameCatalog {

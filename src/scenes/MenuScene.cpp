@@ -281,6 +281,14 @@ const char* themeLabel(const std::string& theme) {
     return "";
 }
 
+// The theme's name on an open button reads in a light tone of its landscape.
+glm::vec4 themeLabelColour(const std::string& theme) {
+    if (theme == "snow") return {0.85f, 0.95f, 1.0f, 1.0f};
+    if (theme == "desert") return {1.0f, 0.84f, 0.5f, 1.0f};
+    if (theme == "forest") return {0.7f, 1.0f, 0.6f, 1.0f};
+    return glm::vec4(1.0f);
+}
+
 LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog& catalog,
                           PageHandler& pages) {
     SceneObject& page = l.panel("LevelSelectionPage", canvas, UiPlace::fill(), true, "Panel", true);
@@ -318,7 +326,8 @@ LevelSelection& levelPage(MenuLayout& l, SceneObject& canvas, const GameCatalog&
         l.text("LevelNumberText", badge, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}),
                std::to_string(n), 64);
         l.text("LevelThemeText", badge, anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {170.0f, 36.0f}),
-               data ? themeLabel(data->theme) : "", 22);
+               data ? themeLabel(data->theme) : "", 22)
+            .color = themeLabelColour(data ? data->theme : "");
         badge.setActive(false);
         SceneObject& lock = l.element("Lock", button, UiPlace::fill());
         l.text("LockNumberText", lock, anchored(Vec2(0.5f), {0.0f, 18.0f}, {160.0f, 90.0f}),

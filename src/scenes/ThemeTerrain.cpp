@@ -424,9 +424,11 @@ ClearZones clearZonesOf(const std::vector<const LevelData*>& levels) {
         }
         if (const auto& loop = level->runningLoop) {
             line(loop->entrance, loop->exit);
-            // The hunter watches the whole lane.
-            for (int i = 0; i <= 10; ++i) {
-                const float t = static_cast<float>(i) / 10.0f;
+            // The hunter watches the whole lane: a sight line every few metres of it, so that no tree
+            // stands in a gap between two of them.
+            constexpr int sightLines = 20;
+            for (int i = 0; i <= sightLines; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(sightLines);
                 line(start, {loop->entrance.x + t * (loop->exit.x - loop->entrance.x),
                              loop->entrance.z + t * (loop->exit.z - loop->entrance.z)});
             }

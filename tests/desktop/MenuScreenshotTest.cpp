@@ -6,7 +6,6 @@
 #include "desktop/WindowGame.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -55,28 +54,6 @@ protected:
         return img;
     }
 
-    // The shipped data with levels 9 to 14 added, copies of the shipped ones, so level selection has a
-    // second page.
-    fs::path moreLevels() {
-        fs::path src = fs::path(ZEPHRALLO_SOURCE_DIR) / "assets";
-        fs::path dst = window.dir() / "assets";
-        fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (int n = 9; n <= 14; ++n) {
-            char from[32], to[32];
-            std::snprintf(from, sizeof from, "level%02d.json", (n - 1) % 8 + 1);
-            std::snprintf(to, sizeof to, "level%02d.json", n);
-            auto level = nlohmann::json::parse(std::ifstream(dst / "levels" / from));
-            level["level"] = n;
-            std::ofstream(dst / "levels" / to) << level.dump(2);
-        }
-        auto rewards = nlohmann::json::parse(std::ifstream(dst / "rewards.json"));
-        auto& values = rewards.at("LevelRewardvalues");
-        while (values.size() < 14)
-            values.push_back(values.back());
-        std::ofstream(dst / "rewards.json") << rewards.dump(2);
-        return dst;
-    }
-
     WindowGame window;
 };
 
@@ -118,11 +95,8 @@ TEST_F(MenuScreenshot, TheDailyRewardPopupShowsTheWeekWithTheFirstDayToClaim) {
 }
 
 TEST_F(MenuScreenshot, LevelSelectionShowsTheOpenFirstLevelAndLocksTheOthersOnBothPages) {
-    fs::path assets = moreLevels();
-    ScreenshotImage first =
-        shoot("menu_levels_page1", "menu_levels.scenario", 1.6f, {"--assets", assets.string()});
-    ScreenshotImage second =
-        shoot("menu_levels_page2", "menu_levels_page2.scenario", 2.2f, {"--assets", assets.string()});
+    ScreenshotImage first = shoot("menu_levels_page1", "menu_levels.scenario", 1.6f);
+    ScreenshotImage second = shoot("menu_levels_page2", "menu_levels_page2.scenario", 2.2f);
     if (!first.ok() || !second.ok()) return;
     // Level 1 (top left) open, in blue; level 2 beside it locked, in grey.
     const glm::vec3 one = first.mean(130, 230, 160, 250);
@@ -130,11 +104,9 @@ TEST_F(MenuScreenshot, LevelSelectionShowsTheOpenFirstLevelAndLocksTheOthersOnBo
     EXPECT_TRUE(grey(first.mean(350, 230, 380, 250)));
     EXPECT_GT(count(first, 100, 190, 1180, 580, [](glm::vec3 c) { return grey(c) && brightness(c) > 0.45f; }),
               2000);
-    // The second page holds levels 11 to 14, all locked: the first cell is grey, and the last cell of the
-    // top row, where page one had level 5, is empty scenery.
+    // The second page holds levels 11 to 20, all locked: its first and last cells of the top row are grey.
     EXPECT_TRUE(grey(second.mean(130, 230, 160, 250)));
-    EXPECT_LT(
-        count(second, 1000, 210, 1160, 360, [](glm::vec3 c) { return grey(c) && brightness(c) > 0.5f; }), 50);
+    EXPECT_TRUE(grey(second.mean(1100, 230, 1130, 250)));
 }
 
 TEST_F(MenuScreenshot, TheGunShopShowsTheGunOnItsStandWithItsDetails) {

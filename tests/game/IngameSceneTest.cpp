@@ -276,6 +276,10 @@ TEST(ShippedLevels, EveryPlacedTargetIsInRangeAndInSightOfTheStart) {
                 for (auto* c : animals)
                     if (flatDistance(c->transform().position(), at) < 0.5f) own = c;
                 ASSERT_TRUE(own) << d.file << " " << a.kind;
+                // A wary animal of the data takes alarm from farther off than the controller's default.
+                if (a.alertDistance) {
+                    EXPECT_EQ(own->showAlertDistance, *a.alertDistance) << d.file;
+                }
                 // Closer than its alarm distance, the animal would bolt while the intro still flies.
                 EXPECT_GT(range, static_cast<float>(own->showAlertDistance)) << d.file << " " << a.kind;
                 if (d.waves[w].trigger) {

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,34 @@ inline json triggeredLevel(int number) {
     l["waveHelpStr"] = "Walk to the clearing";
     l["waves"][1]["trigger"] = json::array({15, 0});
     return l;
+}
+
+// What a command printed to the file it was handed, and its exit code.
+struct CommandOutput {
+    int code = -1;
+    std::string output;
+};
+
+inline CommandOutput captureOutput(const std::function<int(std::FILE*)>& command) {
+    CommandOutput run;
+    std::FILE* out = std::tmpfile();
+    run.code = command(out);
+    std::rewind(out);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+        run.output.append(buffer, n);
+    std::fclose(out);
+    return run;
+}
+
+// All that check-levels prints when it refuses the data for these errors.
+inline std::string refusedOutput(const std::vector<std::string>& errors) {
+    std::string expected;
+    for (const auto& e : errors)
+        expected += e + "\n";
+    return expected + "assets refused: " + std::to_string(errors.size()) +
+           (errors.size() == 1 ? " error\n" : " errors\n");
 }
 
 class AssetFolder {

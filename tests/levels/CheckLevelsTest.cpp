@@ -23,7 +23,6 @@ struct CommandRun {
 
 CommandRun runCheck(const std::string& dir, std::vector<std::string> terrainErrors, bool withTerrain = true) {
     CommandRun run;
-    std::FILE* out = std::tmpfile();
     TerrainCheck terrain;
     if (withTerrain)
         terrain = [&](const GameCatalog& c) {
@@ -31,13 +30,10 @@ CommandRun runCheck(const std::string& dir, std::vector<std::string> terrainErro
             EXPECT_FALSE(c.animals.empty()); // it sees the loaded catalogue
             return terrainErrors;
         };
-    run.code = checkLevelsCommand(dir, terrain, out);
-    std::rewind(out);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
-        run.output.append(buffer, n);
-    std::fclose(out);
+    CommandOutput printed =
+        captureOutput([&](std::FILE* out) { return checkLevelsCommand(dir, terrain, out); });
+    run.code = printed.code;
+    run.output = printed.output;
     return run;
 }
 
@@ -48,12 +44,12 @@ TEST(CheckLevels, CleanAssetsPassWithASummary) {
     CommandRun run = runCheck(assets.dir(), {});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.terrainCalls, 1);
-    EXPECT_EQ(run.output, "assets OK: 2 levels, 6 animal kinds, 10 guns\n");
+    EXPECT_EQ(run.output, "assets OK: 2 levels, 12 animal kinds, 10 guns\n");
 
     std::filesystem::remove(assets.path("levels/level02.json"));
     run = runCheck(assets.dir(), {}, false);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.output, "assets OK: 1 level, 6 animal kinds, 10 guns\n");
+    EXPECT_EQ(run.output, "assets OK: 1 level, 12 animal kinds, 10 guns\n");
 }
 
 TEST(CheckLevels, EveryLoadErrorIsPrintedAndTheTerrainIsNotChecked) {
@@ -75,9 +71,10 @@ TEST(CheckLevels, EveryLoadErrorIsPrintedAndTheTerrainIsNotChecked) {
 // are refused by the reader with the allowed range, before the terrain check (which builds the themes)
 // runs. The ranges (DataLimits): theme size 50..500 m, hills 0..50 m, trees and rocks 0..500 each; animal
 // length, height and width up to 20 m, speeds 0..40 m/s, health up to 100000; damage 0..100000, price
-// 0..10000000, reward 0..1000000; level 1..500, up to 20 waves, 40 animals a wave and 150 a level, 8 predator
-// and 8 crossing spawners, times 0..3600 s, a spawn every 1 to 3600 s, trigger radius up to 50 m, intro
-// camera 0..500 m above the ground, fog density 0..1.
+// 0..10000000, reward 0..1000000, the level that needs a gun 0..500; level 1..500, up to 20 waves, 40 animals
+// a wave and 150 a level, an animal's alarm distance 0..500 m, 8 predator and 8 crossing spawners, times
+// 0..3600 s, a spawn every 1 to 3600 s, trigger radius up to 50 m, intro camera 0..500 m above the ground,
+// fog density 0..1.
 struct OutOfRange {
     const char* what;
     const char* file; // "levels/level01.json" starts from baseLevel(1), the others from the shipped file
@@ -142,6 +139,14 @@ const OutOfRange outOfRange[] = {
      "guns.json",
      [](json& j) { j["guns"][0]["damage"] = 4294967296LL; },
      {"guns.json: guns[0].damage: must be from 0 to 100000"}},
+    {"a gun needed after the last level there can be",
+     "guns.json",
+     [](json& j) { j["guns"][2]["neededFrom"] = 501; },
+     {"guns.json: guns[2].neededFrom: must be from 0 to 500"}},
+    {"an animal that hears the hunter a kilometre off",
+     "levels/level01.json",
+     [](json& l) { l["waves"][0]["animals"][0]["alertDistance"] = 1000; },
+     {"levels/level01.json: level 1: waves[0].animals[0].alertDistance: must be from 0 to 500"}},
     {"a price no player can pay",
      "guns.json",
      [](json& j) { j["guns"][1]["price"] = 2147483647; },
@@ -239,12 +244,7 @@ TEST(CheckLevels, NumbersBeyondWhatThEnginePlaysAreRefusedBeforeAnythingIsBuilt)
         CommandRun run = runCheck(assets.dir(), {"the terrain was built"});
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.terrainCalls, 0);
-        std::string expected;
-        for (const auto& e : c.errors)
-            expected += e + "\n";
-        expected += "assets refused: " + std::to_string(c.errors.size()) +
-                    (c.errors.size() == 1 ? " error\n" : " errors\n");
-        EXPECT_EQ(run.output, expected);
+        EXPECT_EQ(run.output, refusedOutput(c.errors));
     }
 }
 

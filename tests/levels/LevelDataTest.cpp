@@ -142,8 +142,8 @@ struct LevelCase {
 };
 
 const LevelCase levelCases[] = {
-    {"a level number outside the reward table", [] { return baseLevel(11); }, [](json&) {},
-     "level 11: level: no reward: rewards.json LevelRewardvalues has 10 entries"},
+    {"a level number outside the reward table", [] { return baseLevel(31); }, [](json&) {},
+     "level 31: level: no reward: rewards.json LevelRewardvalues has 30 entries"},
     {"a level number below 1", [] { return baseLevel(); }, [](json& l) { l["level"] = 0; },
      "level: must be from 1 to 500"},
     {"an unknown animal kind", [] { return baseLevel(); },
@@ -393,7 +393,7 @@ TEST(LevelData, ARefusedLoadLeavesTheCatalogueUntouched) {
     std::filesystem::remove(assets.path("levels/level02.json"));
     ASSERT_THAT(assets.load(c), IsEmpty());
     EXPECT_EQ(c.guns.at(0).damage, 999);
-    EXPECT_EQ(c.LevelRewardvalues.size(), 10u);
+    EXPECT_EQ(c.LevelRewardvalues.size(), 30u);
 }
 
 struct FileCase {

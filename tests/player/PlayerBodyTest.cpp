@@ -142,15 +142,34 @@ TEST(PlayerStart, StandsAtTheStartPointAndShowsTheLevelDescription) {
     EXPECT_FALSE(w.world.hud->Allcontrols->activeSelf()) << "controls wait for the game start";
 }
 
-TEST(PlayerStart, TakesTheDamageOfTheSavedGun) {
-    WeaponWorld w({.player = false});
-    GameEnum::currentGun = 2;
-    playercontroller* body = nullptr;
-    w.world.build([&] {
-        body = &w.engine.createObject("Player").add<playercontroller>();
-        body->WeaponDamagevalues = {40, 50, 65};
-    });
-    EXPECT_EQ(body->Assignweapondamagevalue, 65);
+// The damage is the gun's the level plays with, whatever gun an earlier run left saved.
+TEST(PlayerStart, TakesTheDamageOfTheGunInHand) {
+    struct Case {
+        const char* start;
+        bool fromMenu;
+        int gun; // the shop's index from the menu, else the scene's one-based value
+        int damage;
+    };
+    const Case cases[] = {{"a direct start", false, 3, 65},
+                          {"a direct start with the first gun", false, 1, 40},
+                          {"from the shop", true, 1, 50},
+                          {"from the shop with the first gun", true, 0, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        WeaponWorld w({.player = false});
+        GameEnum::currentGun = 0;
+        playercontroller::cameFromMenu = c.fromMenu;
+        UpgradeGuns::gunIndex = c.fromMenu ? c.gun : 0;
+        playercontroller* body = nullptr;
+        w.world.build([&] {
+            body = &w.engine.createObject("Player").add<playercontroller>();
+            body->WeaponDamagevalues = {40, 50, 65};
+            if (!c.fromMenu) body->currentGun = c.gun;
+        });
+        playercontroller::cameFromMenu = false;
+        UpgradeGuns::gunIndex = 0;
+        EXPECT_EQ(body->Assignweapondamagevalue, c.damage);
+    }
 }
 
 // ---- walking ----

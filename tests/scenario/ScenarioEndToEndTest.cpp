@@ -553,6 +553,11 @@ const Shipped shippedScripts[] = {
     {"level04_fail_time", "time runs out", "outcome fail, coins 0, currentlevel 1"},
     {"level06_fail_victim_death", "the victim dies", "outcome fail, coins 0, currentlevel 1"},
     {"level07_fail_player_death", "the player dies", "outcome fail, coins 0, currentlevel 1"},
+    // the gun matters: level 9's mule deer fall to one body shot of the rifle bought for it, not of the first
+    {"level09_complete_with_its_rifle", "level 9 won with body shots of the Ridge 3006",
+     "outcome complete, coins 500, currentlevel 2"},
+    {"level09_fail_escape_first_rifle", "a mule deer takes the first rifle's body shot and escapes",
+     "outcome fail, coins 0, currentlevel 1"},
     // the services at a level end
     {"level01_fail_thrice_interstitial", "the third level end of a launch shows the test interstitial",
      "outcome fail, coins 0, currentlevel 1"},
