@@ -57,7 +57,8 @@ protected:
             const bool bird = AnimalMeshes::speciesOf(kind.name) == AnimalSpecies::eagle;
             BuiltAnimal b = AnimalBuilder::buildBody(engine, nullptr, kind, bird ? "Eagle" : "Body", false);
             b.body->transform().setPosition({static_cast<float>(bodies.size()) * 20.0f, 0.0f, 0.0f});
-            bodies[AnimalBuilder::speciesOf(kind, b.body->name)] = b;
+            // The first kind of each species stands for it.
+            bodies.try_emplace(AnimalBuilder::speciesOf(kind, b.body->name), b);
         }
         engine.endBuild();
         engine.runFrames(2);

@@ -6,6 +6,7 @@
 
 #include "level/AiAttack.h"
 #include "level/AlertStrip.h"
+#include "level/LevelsController.h"
 #include "level/VictimBehaviour.h"
 #include "platform/gles/FontAtlas.h"
 #include "platform/ui/Canvas.h"
@@ -130,9 +131,11 @@ TEST_P(EachLevelHud, NothingButTheCrosshairSitsOnTheAimWithEveryAlertShown) {
             a->alertImg->setActive(true);
             ++alerts;
         }
-    level.step(2.0f); // the first wave's ribbon is up by now
-    EXPECT_TRUE(alerts > 0 || GetParam() == 2 || GetParam() == 6)
-        << "only the running and rescue levels start empty";
+    level.step(2.0f);         // the first wave's ribbon is up by now
+    bool startsEmpty = false; // a running loop or a rescue: its animals come later
+    for (LevelsController* c : level.engine.findAll<LevelsController>())
+        if (c->object().activeInHierarchy()) startsEmpty = c->isRunningLoopLevel || c->isSaveVictimLevel;
+    EXPECT_TRUE(alerts > 0 || startsEmpty) << "only the running and rescue levels start empty";
     const Box aim = boxOf(level.element("Crosshair"));
     ASSERT_GT(aim.x1 - aim.x0, 30.0f);
     for (Graphic* g : drawnGraphics(level.engine)) {
