@@ -47,6 +47,9 @@ struct Options {
     std::string cloudInitUrl;
     bool report = false;   // `report [--cloud URL] [--svg FILE]`: print the players' progress and exit
     std::string reportSvg; // the funnel chart's file, when asked for
+    bool autoplay = false;    // `autoplay [--level N | --all] [--seed N] [--gun N]`: the bot plays, then exit
+    bool autoplayAll = false; // every level of the data, in order
+    bool autoplayTrace = false; // --trace: the bot's decisions on standard error
 };
 
 // The demo level, played with --scene TestLevel.
