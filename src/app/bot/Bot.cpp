@@ -34,6 +34,15 @@ float wrap(float degrees) {
     return degrees;
 }
 
+// The look goal for a turn still to make: `overdrive` times as far, never so far it would read as the
+// other way round.
+Vec2 overdriven(Vec2 view, Vec2 turn) {
+    Vec2 far = turn * overdrive;
+    const float length = glm::length(far);
+    if (length > 120.0f) far *= 120.0f / length;
+    return {wrap(view.x + far.x), view.y + far.y};
+}
+
 std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -322,9 +331,21 @@ bool Bot::hunt() {
     const std::vector<SeenAnimal> seen = view_.animals();
     updateTracks(seen);
     const SeenAnimal* a = choose(seen);
+    if (trace && frame_ % 15 == 0 && !a) {
+        std::string what;
+        for (const SeenAnimal& s : seen)
+            what += " " + s.kind + (s.down ? "(down)" : "") + (s.victim ? "(victim)" : "");
+        note("  nothing to shoot among:%s", what.c_str());
+    }
     if (!a) {
-        if (now() - targetSeen_ > 0.6) target_ = nullptr;
-        return target_ != nullptr; // a moment's cover behind a tree is no reason to look elsewhere
+        if (now() - targetSeen_ > 0.8) target_ = nullptr;
+        if (!target_) return false;
+        // Out of sight for a moment (behind a tree, off the edge): turn to where it should be by now.
+        const Track& lost = tracks_[target_];
+        const Vec2 expected = lost.angles + lost.rate * static_cast<float>(now() - lost.seenAt);
+        const Vec2 turn(wrap(expected.x - view_.yaw()), expected.y - view_.pitch());
+        lookToward(overdriven({view_.yaw(), view_.pitch()}, turn));
+        return true;
     }
     if (a->body != target_)
         note("target %s at %.0f m (%s)", a->kind.c_str(), a->distance,
@@ -346,8 +367,7 @@ bool Bot::hunt() {
         at = a->chestSeen ? a->chest : a->head;
     }
     const Vec2 turn = view_.turnTo(at);
-    const Vec2 goal(wrap(view_.yaw() + turn.x * overdrive), view_.pitch() + turn.y * overdrive);
-    lookToward(goal + tr.rate * easeLead);
+    lookToward(overdriven({view_.yaw(), view_.pitch()}, turn) + tr.rate * easeLead);
     if (!tutorialShown_) keepScope(a->distance);
 
     const float tolerance = glm::degrees(std::atan(radius / std::max(a->distance, 1.0f))) * 0.8f;

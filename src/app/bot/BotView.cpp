@@ -14,6 +14,8 @@
 #include "platform/ui/Text.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zeph {
 
@@ -124,6 +126,15 @@ std::vector<SeenAnimal> BotView::animals() const {
         part("Head", a.head, a.headSeen);
         part("Body", a.chest, a.chestSeen);
         part("Lungs", a.lungs, a.lungsSeen);
+        if (std::getenv("BOTDEBUG") && body->parent() && body->parent()->name == "Grey wolf") {
+            Vec2 sc;
+            bool on = onScreen(a.chest, &sc);
+            RayHit hit;
+            const Vec3 d = a.chest - from;
+            bool any = Physics::raycast(from, glm::normalize(d), hit, glm::length(d) + 0.4f);
+            std::fprintf(stderr, "wolf chest on %d (%.0f %.0f) dist %.1f ray %d hit %s at %.1f\n", on, sc.x, sc.y,
+                         glm::length(d), any, any && hit.object ? hit.object->name.c_str() : "-", hit.distance);
+        }
         if (!a.headSeen && !a.chestSeen && !a.lungsSeen) continue;
         a.kind = body->name;
         if (const SceneObject* group = body->parent()) a.kind = group->name + " " + a.kind;
