@@ -191,10 +191,9 @@ bool Bot::menus() {
         tapButton("ResumeButton");
         return true;
     }
-    if (!started_ && view_.shown("Shootbtn")) {
-        started_ = true;
-        infraredLevel_ = view_.shown("InfraredButton");
-    }
+    if (!started_ && view_.shown("Shootbtn")) started_ = true;
+    // The infrared control shows in the levels that need it.
+    if (view_.shown("InfraredButton") || view_.shown("RechargeButton")) infraredLevel_ = true;
     return false;
 }
 

@@ -14,8 +14,6 @@
 #include "platform/ui/Text.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace zeph {
 
@@ -112,7 +110,9 @@ std::vector<SeenAnimal> BotView::animals() const {
     const Vec3 from = eye();
     for (Renderer* r : engine_.findAll<Renderer>()) {
         if (r->mesh != "Animal" && r->mesh != "Bird") continue;
-        SceneObject* body = r->object().parent();
+        // The wounded animal of a rescue level is drawn on its body itself, with its hit volume below it.
+        const bool wounded = r->object().find("VictimHit") != nullptr;
+        SceneObject* body = wounded ? &r->object() : r->object().parent();
         if (!body || !body->activeInHierarchy()) continue;
         SeenAnimal a;
         a.body = body;
@@ -124,23 +124,14 @@ std::vector<SeenAnimal> BotView::animals() const {
             isSeen = onScreen(at) && inSight(at, body);
         };
         part("Head", a.head, a.headSeen);
-        part("Body", a.chest, a.chestSeen);
+        part(wounded ? "VictimHit" : "Body", a.chest, a.chestSeen);
         part("Lungs", a.lungs, a.lungsSeen);
-        if (std::getenv("BOTDEBUG") && body->parent() && body->parent()->name == "Grey wolf") {
-            Vec2 sc;
-            bool on = onScreen(a.chest, &sc);
-            RayHit hit;
-            const Vec3 d = a.chest - from;
-            bool any = Physics::raycast(from, glm::normalize(d), hit, glm::length(d) + 0.4f);
-            std::fprintf(stderr, "wolf chest on %d (%.0f %.0f) dist %.1f ray %d hit %s at %.1f\n", on, sc.x, sc.y,
-                         glm::length(d), any, any && hit.object ? hit.object->name.c_str() : "-", hit.distance);
-        }
         if (!a.headSeen && !a.chestSeen && !a.lungsSeen) continue;
         a.kind = body->name;
         if (const SceneObject* group = body->parent()) a.kind = group->name + " " + a.kind;
         a.distance = glm::length(a.position - from);
         if (const auto* pose = body->get<Animator>()) a.down = pose->currentState() == "Dead";
-        a.victim = body->findDescendant("VictimHit") != nullptr;
+        a.victim = wounded;
         seen.push_back(a);
     }
     return seen;
