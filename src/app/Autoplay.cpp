@@ -56,6 +56,12 @@ AutoplayRow autoplayLevel(const GameCatalog& catalog, const Options& options, in
 }
 
 int autoplayCommand(const GameCatalog& catalog, const Options& options, std::FILE* out) {
+    const auto guns = static_cast<int>(catalog.guns.size());
+    if (options.gun < 1 || (guns > 0 && options.gun > guns)) {
+        std::fprintf(stderr, "autoplay --gun %d: no gun slot %d (slots 1 to %d)\n", options.gun, options.gun,
+                     guns);
+        return HeadlessRunner::usageFault;
+    }
     std::vector<int> levels;
     if (options.autoplayAll) {
         for (const auto& [number, data] : catalog.levels)

@@ -128,10 +128,12 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* autoplay = app.add_subcommand(
         "autoplay", "let the bot play levels headless through the touch controls and print a row a level "
                     "(outcome, time, shots, hits, head shots, coins); exit 1 when a level is not won");
-    auto* autoplayLevel = autoplay->add_option("--level", o.level, "the level to play")->capture_default_str();
-    autoplay->add_flag("--all", o.autoplayAll, "play every level of the data in order")->excludes(autoplayLevel);
-    auto* autoplayGun =
-        autoplay->add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1)")->capture_default_str();
+    auto* autoplayLevel =
+        autoplay->add_option("--level", o.level, "the level to play")->capture_default_str();
+    autoplay->add_flag("--all", o.autoplayAll, "play every level of the data in order")
+        ->excludes(autoplayLevel);
+    auto* autoplayGun = autoplay->add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1)")
+                            ->capture_default_str();
     autoplay->add_flag("--trace", o.autoplayTrace, "print what the bot sees and does on standard error");
     autoplay->add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
     try {

@@ -5,9 +5,9 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <sstream>
 
 namespace zeph {
@@ -15,13 +15,12 @@ namespace zeph {
 namespace {
 
 constexpr float frameTime = 1.0f / 60.0f;
-constexpr float easeLead = 0.5f;       // seconds the picture lags behind the look goal
+constexpr float easeLead = 0.5f; // seconds the picture lags behind the look goal
 // The look goal is set this many times as far past the picture as the target is, so the easing closes
 // on the target faster than it would by itself; it comes back as the picture arrives.
 constexpr float overdrive = 6.0f;
 constexpr double shotInterval = 0.7;   // the bolt between two shots, with room to spare
-constexpr int magazine = 20;           // rounds before the gun reloads by itself
-constexpr double reloadWait = 3.5;     // seconds a reload takes, with room to spare
+constexpr double busyWait = 0.5;       // seconds before trying again when the gun did not fire (reloading)
 constexpr float scopeBeyond = 45.0f;   // metres: scope in for targets farther than this
 constexpr float unscopeWithin = 30.0f; // and out again for nearer ones
 constexpr float headWithin = 35.0f;    // metres: nearer targets are shot in the head
@@ -163,9 +162,7 @@ void Bot::step() {
 
     tutorial();
     if (hunt()) return;
-    if (!tutorialShown_ && scoped() && now() - scopeTapAt_ > 1.5 &&
-        tapButton("Zoombtn"))
-        scopeTapAt_ = now();
+    if (!tutorialShown_ && scoped() && now() - scopeTapAt_ > 1.5 && tapButton("Zoombtn")) scopeTapAt_ = now();
     if (markerWanted_ && walkToMarker()) return;
     search();
 }
@@ -371,14 +368,16 @@ bool Bot::hunt() {
 
     const float tolerance = glm::degrees(std::atan(radius / std::max(a->distance, 1.0f))) * 0.8f;
     const bool onIt = std::abs(turn.x) < tolerance && std::abs(turn.y) < tolerance;
-    const bool ready = now() - lastShot_ >= shotInterval && now() >= reloadUntil_;
+    const bool ready = now() - lastShot_ >= shotInterval;
     if (frame_ % 15 == 0)
-        note("  aim %s %.0f m: off %.2f %.2f (tolerance %.2f), rate %.1f %.1f, view %.0f, on animal %d, gain %.3f goal %.1f yaw %.1f",
-             a->kind.c_str(), a->distance, turn.x, turn.y, tolerance, tr.rate.x, tr.rate.y, view_.fieldOfView(),
-             view_.onAnimal(), aim_.gain(), aim_.goal().x, view_.yaw());
+        note("  aim %s %.0f m: off %.2f %.2f (tolerance %.2f), rate %.1f %.1f, view %.0f, on animal %d, gain "
+             "%.3f goal %.1f yaw %.1f",
+             a->kind.c_str(), a->distance, turn.x, turn.y, tolerance, tr.rate.x, tr.rate.y,
+             view_.fieldOfView(), view_.onAnimal(), aim_.gain(), aim_.goal().x, view_.yaw());
     // While the tutorial asks for another control, the fire button is locked.
     const bool fireAllowed = !tutorialShown_ || contains(tutorialStep_, "fire");
-    if (onIt && ready && fireAllowed && aimPoint(*a, at, radius) && view_.onAnimal() && tapButton("Shootbtn")) {
+    if (onIt && ready && fireAllowed && aimPoint(*a, at, radius) && view_.onAnimal() &&
+        tapButton("Shootbtn")) {
         lastShot_ = now();
         note("fire at %s, %.0f m, off by %.2f %.2f degrees", a->kind.c_str(), a->distance, turn.x, turn.y);
         shotPending_ = true;
@@ -396,14 +395,11 @@ void Bot::countShots() {
         shotPending_ = false;
         ++tally_.shots;
         ++tally_.hits; // the crosshair showed the animal under it
-        if (++magazine_ >= magazine) {
-            magazine_ = 0;
-            reloadUntil_ = now() + reloadWait;
-        }
     } else if (shotPending_ && now() - lastShot_ > 0.25) {
+        // No shot: the gun is reloading its empty magazine, or still working the bolt. Wait it out.
         shotPending_ = false;
-        lastShot_ = now() - shotInterval + 0.3; // refused: try again soon
-        note("the gun did not fire");
+        lastShot_ = now() - shotInterval + busyWait;
+        note("the gun did not fire: waiting");
     }
 }
 

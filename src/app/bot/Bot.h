@@ -3,7 +3,7 @@
 // (BotHands): START after reading the level's description, the help panels closed, the tutorial's steps
 // done as they are asked for, then the hunt: look around by drags until an animal shows, aim by drags at
 // its head (near), chest (far) or, in the infrared view, its lungs, scope in for far ones, fire when the
-// crosshair shows the animal under it, and wait out the reload when the magazine is spent. Attackers that
+// crosshair shows the animal under it, and wait out the reload when a tap brings no shot. Attackers that
 // come for the player are shot first; in a rescue level the predators nearest the victim are; kinds the
 // description says to leave alone are spared. Sent to a marker, it looks for it and walks there with the
 // stick. It reads the outcome page at the end.
@@ -88,8 +88,6 @@ private:
     std::set<std::string> spared_;
     double nextTap_ = 0.0;
     double lastShot_ = -10.0;
-    int magazine_ = 0; // shots since the last reload wait
-    double reloadUntil_ = 0.0;
     bool calibrated_ = false;
     SceneObject* target_ = nullptr;
     double targetSeen_ = -10.0;

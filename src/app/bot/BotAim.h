@@ -36,12 +36,12 @@ private:
     float gain_[2] = {firstGuess, firstGuess};
     bool felt_[2] = {false, false};
     bool scoped_ = false;
-    bool seen_ = false;      // a view was observed before
-    Vec2 view_{0.0f};        // the view last observed
-    Vec2 goal_{0.0f};        // where the picture heads, with this frame's drags
-    Vec2 inferred_{0.0f};    // the goal the last observation told
+    bool seen_ = false;   // a view was observed before
+    Vec2 view_{0.0f};     // the view last observed
+    Vec2 goal_{0.0f};     // where the picture heads, with this frame's drags
+    Vec2 inferred_{0.0f}; // the goal the last observation told
     bool inferredOnce_ = false;
-    Vec2 lastDrag_{0.0f};    // pixels dragged since the last observation
+    Vec2 lastDrag_{0.0f}; // pixels dragged since the last observation
     bool lastScoped_ = false;
 };
 

@@ -102,7 +102,8 @@ bool BotView::inSight(const Vec3& world, const SceneObject* owner, float slack) 
     RayHit hit;
     if (!Physics::raycast(from, d / length, hit, length + slack)) return true;
     if (hit.distance >= length - slack) return true;
-    return owner && (isPartOf(hit.object, owner) || (hit.collider && isPartOf(&hit.collider->object(), owner)));
+    return owner &&
+           (isPartOf(hit.object, owner) || (hit.collider && isPartOf(&hit.collider->object(), owner)));
 }
 
 std::vector<SeenAnimal> BotView::animals() const {
@@ -127,8 +128,8 @@ std::vector<SeenAnimal> BotView::animals() const {
         part(wounded ? "VictimHit" : "Body", a.chest, a.chestSeen);
         part("Lungs", a.lungs, a.lungsSeen);
         if (!a.headSeen && !a.chestSeen && !a.lungsSeen) continue;
-        a.kind = body->name;
-        if (const SceneObject* group = body->parent()) a.kind = group->name + " " + a.kind;
+        // The animal's group carries the name of its kind; a body on its own carries it itself.
+        a.kind = body->parent() ? body->parent()->name : body->name;
         a.distance = glm::length(a.position - from);
         if (const auto* pose = body->get<Animator>()) a.down = pose->currentState() == "Dead";
         a.victim = wounded;

@@ -23,7 +23,7 @@ class SceneObject;
 
 struct SeenAnimal {
     SceneObject* body = nullptr; // the drawn body, for telling one animal from another between frames
-    std::string kind;            // what it looks like ("Whitetail deer"); may name its group too
+    std::string kind;            // what it looks like ("Whitetail deer")
     Vec3 position{0.0f};         // its feet, world metres
     Vec3 head{0.0f}, chest{0.0f};
     bool headSeen = false, chestSeen = false;
