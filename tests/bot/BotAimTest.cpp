@@ -4,6 +4,7 @@
 #include "app/bot/BotHands.h"
 #include "app/bot/BotView.h"
 
+#include "bot/CaseName.h"
 #include "player/LookRig.h"
 
 #include <cmath>
@@ -69,12 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotAimTurns,
                                            TurnCase{"far left and up", -70.0f, 8.0f},
                                            TurnCase{"round behind", 170.0f, -5.0f},
                                            TurnCase{"down at the feet", 20.0f, -25.0f}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+                         CaseName());
 
 TEST_F(BotAimTest, FeelsOutTheSensitivityOfTheLookCamera) {
     EXPECT_FALSE(aim.felt());

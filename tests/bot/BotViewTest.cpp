@@ -11,6 +11,8 @@
 #include "platform/render/Renderer.h"
 #include "scenes/AnimalBuilder.h"
 
+#include "bot/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotViewHidden,
                                            HiddenCase{"behind the player", {0.0f, 0.0f, -30.0f}, false},
                                            HiddenCase{
                                                "off the side of the screen", {40.0f, 0.0f, 5.0f}, false}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+                         CaseName());
 
 TEST_F(BotViewTest, ALowWallHidesTheChestButNotTheHeadAboveIt) {
     animal("Shiras moose", {0.0f, 0.0f, 30.0f});

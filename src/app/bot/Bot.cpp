@@ -26,20 +26,13 @@ constexpr float unscopeWithin = 30.0f; // and out again for nearer ones
 constexpr float headWithin = 35.0f;    // metres: nearer targets are shot in the head
 constexpr double playLimit = 400.0;    // seconds of play after which the bot gives up
 
-float wrap(float degrees) {
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f) degrees -= 360.0f;
-    if (degrees <= -180.0f) degrees += 360.0f;
-    return degrees;
-}
-
 // The look goal for a turn still to make: `overdrive` times as far, never so far it would read as the
 // other way round.
 Vec2 overdriven(Vec2 view, Vec2 turn) {
     Vec2 far = turn * overdrive;
     const float length = glm::length(far);
     if (length > 120.0f) far *= 120.0f / length;
-    return {wrap(view.x + far.x), view.y + far.y};
+    return {BotAim::wrap(view.x + far.x), view.y + far.y};
 }
 
 std::string lower(std::string s) {
@@ -245,11 +238,11 @@ void Bot::updateTracks(const std::vector<SeenAnimal>& seen) {
     for (const SeenAnimal& a : seen) {
         const Vec3 at = a.chestSeen ? a.chest : a.headSeen ? a.head : a.lungs;
         const Vec2 turn = view_.turnTo(at);
-        const Vec2 angles(wrap(view_.yaw() + turn.x), view_.pitch() + turn.y);
+        const Vec2 angles(BotAim::wrap(view_.yaw() + turn.x), view_.pitch() + turn.y);
         Track& tr = tracks_[a.body];
         if (tr.seenAt >= 0.0 && t - tr.seenAt < 0.25 && t > tr.seenAt) {
             const float dt = static_cast<float>(t - tr.seenAt);
-            const Vec2 rate(wrap(angles.x - tr.angles.x) / dt, (angles.y - tr.angles.y) / dt);
+            const Vec2 rate(BotAim::wrap(angles.x - tr.angles.x) / dt, (angles.y - tr.angles.y) / dt);
             tr.rate += (rate - tr.rate) * 0.25f;
             tr.approach += ((tr.distance - a.distance) / dt - tr.approach) * 0.1f;
         } else {
@@ -339,7 +332,7 @@ bool Bot::hunt() {
         // Out of sight for a moment (behind a tree, off the edge): turn to where it should be by now.
         const Track& lost = tracks_[target_];
         const Vec2 expected = lost.angles + lost.rate * static_cast<float>(now() - lost.seenAt);
-        const Vec2 turn(wrap(expected.x - view_.yaw()), expected.y - view_.pitch());
+        const Vec2 turn(BotAim::wrap(expected.x - view_.yaw()), expected.y - view_.pitch());
         lookToward(overdriven({view_.yaw(), view_.pitch()}, turn));
         return true;
     }
@@ -437,7 +430,7 @@ bool Bot::walkToMarker() {
         return true;
     }
     if (std::abs(turn.x) > 4.0f || !aim_.settled(0.5f)) {
-        lookToward({wrap(view_.yaw() + turn.x), -8.0f});
+        lookToward({BotAim::wrap(view_.yaw() + turn.x), -8.0f});
         return true;
     }
     hands_.liftLook();
@@ -463,7 +456,7 @@ void Bot::search() {
             static constexpr float offsets[] = {0.0f, -35.0f, 35.0f, -70.0f, 70.0f};
             searchYaw_ = toVictim + offsets[searchSteps_ % 5];
         } else {
-            searchYaw_ = wrap(searchYaw_ + 40.0f);
+            searchYaw_ = BotAim::wrap(searchYaw_ + 40.0f);
         }
         ++searchSteps_;
         searchStepAt_ = now() + 1.0;

@@ -5,16 +5,16 @@
 
 namespace zeph {
 
-namespace {
-float wrap(float degrees) {
+float BotAim::wrap(float degrees) {
     degrees = std::fmod(degrees, 360.0f);
     if (degrees > 180.0f) degrees -= 360.0f;
     if (degrees <= -180.0f) degrees += 360.0f;
     return degrees;
 }
 
+namespace {
 Vec2 difference(Vec2 to, Vec2 from) {
-    return {wrap(to.x - from.x), to.y - from.y};
+    return {BotAim::wrap(to.x - from.x), to.y - from.y};
 }
 } // namespace
 

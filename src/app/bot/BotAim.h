@@ -17,6 +17,9 @@ public:
     static constexpr float firstGuess = 0.3f;
     static constexpr float maxStep = 80.0f; // pixels of drag in one frame
 
+    // An angle in degrees brought into (-180, 180].
+    static float wrap(float degrees);
+
     // Once a frame, before dragging: the view's (yaw, pitch) now, in degrees, and whether it is scoped.
     void observe(Vec2 view, bool scoped);
     // The pixels to drag this frame to send the goal to `want` (yaw, pitch).

@@ -1,5 +1,7 @@
 #include "app/bot/BotView.h"
 
+#include "app/bot/BotAim.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -23,13 +25,6 @@ bool isPartOf(const SceneObject* o, const SceneObject* owner) {
     for (; o; o = o->parent())
         if (o == owner) return true;
     return false;
-}
-
-float wrap(float degrees) {
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f) degrees -= 360.0f;
-    if (degrees <= -180.0f) degrees += 360.0f;
-    return degrees;
 }
 
 void collectTexts(const SceneObject& o, std::string& out) {
@@ -77,7 +72,7 @@ Vec2 BotView::turnTo(const Vec3& world) const {
     const Vec3 d = world - eye();
     const float yawTo = glm::degrees(std::atan2(d.x, d.z));
     const float pitchTo = glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)));
-    return {wrap(yawTo - yaw()), pitchTo - pitch()};
+    return {BotAim::wrap(yawTo - yaw()), pitchTo - pitch()};
 }
 
 Vec2 BotView::screenSize() const {
