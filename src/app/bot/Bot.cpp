@@ -137,6 +137,7 @@ void Bot::step() {
         return;
     }
     countShots();
+    countHits();
     countHeadShots();
 
     aim_.observe({view_.yaw(), view_.pitch()}, scoped());
@@ -372,6 +373,7 @@ bool Bot::hunt() {
     if (onIt && ready && fireAllowed && aimPoint(*a, at, radius) && view_.onAnimal() &&
         tapButton("Shootbtn")) {
         lastShot_ = now();
+        bloodBefore_ = view_.count("BloodSpray");
         note("fire at %s, %.0f m, off by %.2f %.2f degrees", a->kind.c_str(), a->distance, turn.x, turn.y);
         shotPending_ = true;
     }
@@ -387,12 +389,24 @@ void Bot::countShots() {
     if (shotPending_ && fresh) {
         shotPending_ = false;
         ++tally_.shots;
-        ++tally_.hits; // the crosshair showed the animal under it
+        hitWatch_ = true;
     } else if (shotPending_ && now() - lastShot_ > 0.25) {
         // No shot: the gun is reloading its empty magazine, or still working the bolt. Wait it out.
         shotPending_ = false;
         lastShot_ = now() - shotInterval + busyWait;
         note("the gun did not fire: waiting");
+    }
+}
+
+void Bot::countHits() {
+    // A hit sprays blood where the shot met the animal.
+    if (!hitWatch_) return;
+    if (view_.count("BloodSpray") > bloodBefore_) {
+        ++tally_.hits;
+        hitWatch_ = false;
+    } else if (now() - lastShot_ > 0.5) {
+        hitWatch_ = false;
+        note("the shot missed");
     }
 }
 

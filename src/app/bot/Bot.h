@@ -28,7 +28,7 @@ public:
         std::string outcome; // "complete", "fail", or "" while the level plays
         double seconds = 0;  // of play, from START to the outcome page
         int shots = 0;
-        int hits = 0; // shots fired with an animal under the crosshair
+        int hits = 0; // shots that drew blood
         int headShots = 0;
         int coins = 0; // what the outcome page pays
     };
@@ -69,6 +69,7 @@ private:
     bool aimPoint(const SeenAnimal& a, Vec3& at, float& radius) const;
     void updateTracks(const std::vector<SeenAnimal>& seen);
     void countShots();
+    void countHits();
     void countHeadShots();
     bool tapButton(const char* path);
     double now() const;
@@ -104,6 +105,8 @@ private:
     bool headShotShown_ = false;
     bool shotPending_ = false; // fire tapped, the flash not seen yet
     BotView::GunSound lastSound_;
+    bool hitWatch_ = false; // a shot was fired: does blood show?
+    int bloodBefore_ = 0;
     double scopeTapAt_ = -10.0;
     std::string tutorialStep_;
     bool tutorialShown_ = false; // a step of the tutorial waits

@@ -37,6 +37,14 @@ void collectTexts(const SceneObject& o, std::string& out) {
         collectTexts(*c, out);
 }
 
+int countShown(const SceneObject& o, std::string_view name) {
+    if (!o.activeInHierarchy()) return 0;
+    int n = o.name == name ? 1 : 0;
+    for (const SceneObject* c : o.children())
+        n += countShown(*c, name);
+    return n;
+}
+
 } // namespace
 
 Camera* BotView::camera() const {
@@ -172,6 +180,13 @@ bool BotView::centreOf(std::string_view path, Vec2& centre) const {
     if (!rect) return false;
     centre = rect->screenRect().center();
     return true;
+}
+
+int BotView::count(std::string_view name) const {
+    int n = 0;
+    for (const SceneObject* root : engine_.roots())
+        n += countShown(*root, name);
+    return n;
 }
 
 BotView::GunSound BotView::gunSound() const {

@@ -69,6 +69,8 @@ public:
     float fill(std::string_view path) const;
     // The centre of the element on screen, in pixels; false when it is not shown.
     bool centreOf(std::string_view path, Vec2& centre) const;
+    // How many things of that name are shown (the blood a hit sprays, say).
+    int count(std::string_view name) const;
     // The crosshair turns red over an animal; scoped, the animal's details show instead.
     bool onAnimal() const;
     Vec2 screenSize() const;
