@@ -43,7 +43,10 @@ AutoplayRow autoplayLevel(const GameCatalog& catalog, const Options& options, in
     if (HeadlessRunner::setUp(engine, catalog, o, "autoplay", nullptr, nullptr, false) != 0) return row;
     ScriptedInput& input = ScriptedInput::install();
     Bot bot(engine, input);
-    if (options.autoplayTrace) bot.trace = stderr;
+    if (options.autoplayTrace) {
+        bot.trace = stderr;
+        std::fprintf(stderr, "level %d, seed %u, gun %d\n", level, o.seed, o.gun);
+    }
     for (long frame = 0; frame < static_cast<long>(frameLimit) && !bot.finished() && !engine.hasQuit();
          ++frame) {
         bot.step();

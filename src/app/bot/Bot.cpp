@@ -342,6 +342,7 @@ bool Bot::hunt() {
              tracks_[a->body].approach > 2.0f ? "coming" : "not coming");
     target_ = a->body;
     targetSeen_ = now();
+    searchSteps_ = 0; // the next search starts about where this one was found
     markerWanted_ = false;
     hands_.liftStick();
     const Track& tr = tracks_[a->body];
@@ -450,6 +451,7 @@ bool Bot::walkToMarker() {
     hands_.liftLook();
     hands_.stick(stickAt, {0.0f, 0.0f});
     walkUntil_ = now() + 1.5;
+    note("walk to the marker %.1f m off", glm::length(markerAt_ - view_.eye()));
     return true;
 }
 
@@ -463,15 +465,19 @@ void Bot::search() {
         return;
     }
     if (now() >= searchStepAt_ && aim_.settled(2.0f)) {
-        if (searchSteps_ == 0) searchYaw_ = view_.yaw();
+        // Glances to either side in turn, wider each time, round to behind: what is near the way the view
+        // pointed is found first. A rescue level's glances stay about the victim.
+        if (searchSteps_ == 0) searchFrom_ = view_.yaw();
+        float from = searchFrom_;
+        int step = searchSteps_ % 8;
         if (victimKnown_) {
             const Vec3 d = victimAt_ - view_.eye();
-            const float toVictim = glm::degrees(std::atan2(d.x, d.z));
-            static constexpr float offsets[] = {0.0f, -35.0f, 35.0f, -70.0f, 70.0f};
-            searchYaw_ = toVictim + offsets[searchSteps_ % 5];
-        } else {
-            searchYaw_ = BotAim::wrap(searchYaw_ + 40.0f);
+            from = glm::degrees(std::atan2(d.x, d.z));
+            step = searchSteps_ % 5;
         }
+        const float side = step % 2 == 1 ? -1.0f : 1.0f;
+        searchYaw_ =
+            BotAim::wrap(from + side * static_cast<float>((step + 1) / 2) * (victimKnown_ ? 35.0f : 45.0f));
         ++searchSteps_;
         searchStepAt_ = now() + 1.0;
     }

@@ -101,6 +101,7 @@ private:
     double walkUntil_ = 0.0;
     double searchStepAt_ = 0.0;
     float searchYaw_ = 0.0f;
+    float searchFrom_ = 0.0f; // the view's yaw when the search began
     int searchSteps_ = 0;
     bool headShotShown_ = false;
     bool shotPending_ = false; // fire tapped, the flash not seen yet
