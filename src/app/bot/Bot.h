@@ -25,7 +25,7 @@ class ScriptedInput;
 class Bot {
 public:
     struct Tally {
-        std::string outcome; // "complete", "fail", or "" while the level plays
+        std::string outcome; // "complete", "fail", "unfinished" (given up), or "" while the level plays
         double seconds = 0;  // of play, from START to the outcome page
         int shots = 0;
         int hits = 0; // shots that drew blood
