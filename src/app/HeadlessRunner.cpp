@@ -106,7 +106,8 @@ int HeadlessRunner::chooseScene(const GameCatalog& catalog, const Options& optio
 }
 
 int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Options& options,
-                          const char* mode, const ScenarioScript* script, ScriptRecorder* recorder) {
+                          const char* mode, const ScenarioScript* script, ScriptRecorder* recorder,
+                          bool announce) {
     std::string scene;
     if (int fault = chooseScene(catalog, options, scene)) return fault;
     // Every refusal comes before the data folder and the store are touched.
@@ -155,8 +156,9 @@ int HeadlessRunner::setUp(Engine& engine, const GameCatalog& catalog, const Opti
         std::printf("recording the input to %s\n", options.record.c_str());
     }
 
-    std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(), options.level,
-                options.seed, dir.c_str());
+    if (announce)
+        std::printf("Zephrallo %s: scene %s, level %d, seed %u, data in %s\n", mode, scene.c_str(),
+                    options.level, options.seed, dir.c_str());
     // A start past the loading scene still has the services it would have left behind.
     if (engine.sceneIndexOf(scene) != 0) startServicesOnTheirOwn(engine, catalog);
     if (options.scene.empty() && options.levelChosen) {

@@ -34,9 +34,10 @@ public:
     // Data folder, store, seed, build list and scene; 0, or the exit code (after printing why) when play
     // cannot start. `mode` names the run in its first line ("headless"). The `pref` lines at the top of
     // `script` are saved before the first scene loads. A `recorder` is opened on options.record then,
-    // and hears the input from the first frame on.
+    // and hears the input from the first frame on. Unless `announce`, the run's first line is left out.
     static int setUp(Engine& engine, const GameCatalog& catalog, const Options& options, const char* mode,
-                     const ScenarioScript* script = nullptr, ScriptRecorder* recorder = nullptr);
+                     const ScenarioScript* script = nullptr, ScriptRecorder* recorder = nullptr,
+                     bool announce = true);
     // Reads and checks the whole script of --script; 0, or the exit code after printing the fault.
     static int loadScript(const Options& options, ScenarioScript& script);
     // Plays the script on the set-up engine and prints its result and the summary; the script's exit code.

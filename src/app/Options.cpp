@@ -155,6 +155,17 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     auto* reportDataDirOption =
         report->add_option("--data-dir", reportDataDir, "data folder of the embedded store");
     report->add_option("--svg", o.reportSvg, "also write a funnel chart (started / completed per level)");
+    auto* autoplay = app.add_subcommand(
+        "autoplay", "let the bot play levels headless through the touch controls and print a row a level "
+                    "(outcome, time, shots, hits, head shots, coins); exit 1 when a level is not won");
+    auto* autoplayLevel =
+        autoplay->add_option("--level", o.level, "the level to play")->capture_default_str();
+    autoplay->add_flag("--all", o.autoplayAll, "play every level of the data in order")
+        ->excludes(autoplayLevel);
+    auto* autoplayGun = autoplay->add_option("--gun", o.gun, "gun number (the gun shop's slot, from 1)")
+                            ->capture_default_str();
+    autoplay->add_flag("--trace", o.autoplayTrace, "print what the bot sees and does on standard error");
+    autoplay->add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -170,7 +181,7 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     for (auto* named : {dataDir, assets, script})
         if (named->count() > 0 && named->as<std::string>().empty())
             return refuse(exitCode, named->get_name() + " \"\": an empty name names no file or folder");
-    if (gun->count() > 0 && o.gun < 1)
+    if ((gun->count() > 0 || autoplayGun->count() > 0) && o.gun < 1)
         return refuse(exitCode, "--gun " + std::to_string(o.gun) + ": no gun slot " + std::to_string(o.gun) +
                                     " (slots start at 1)");
     if (size->count() > 0 && !windowSize(sizeText, o.width, o.height))
@@ -219,7 +230,8 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
         if (o.reportSvg.empty() && report->count("--svg") > 0)
             return refuse(exitCode, "--svg \"\": an empty name names no file or folder");
     }
-    o.levelChosen = level->count() > 0;
+    o.autoplay = autoplay->parsed();
+    o.levelChosen = level->count() > 0 || autoplayLevel->count() > 0;
     o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();
     o.bakeNavmesh = bake->parsed();

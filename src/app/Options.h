@@ -50,8 +50,11 @@ struct Options {
     CloudSettings cloud;
     bool cloudInit = false; // `cloud-init URL`: create or update the PostgreSQL cloud store's schema and exit
     std::string cloudInitUrl;
-    bool report = false;   // `report [--cloud URL] [--svg FILE]`: print the players' progress and exit
-    std::string reportSvg; // the funnel chart's file, when asked for
+    bool report = false;      // `report [--cloud URL] [--svg FILE]`: print the players' progress and exit
+    std::string reportSvg;    // the funnel chart's file, when asked for
+    bool autoplay = false;    // `autoplay [--level N | --all] [--seed N] [--gun N]`: the bot plays, then exit
+    bool autoplayAll = false; // every level of the data, in order
+    bool autoplayTrace = false; // --trace: the bot's decisions on standard error
 };
 
 // The demo level, played with --scene TestLevel.

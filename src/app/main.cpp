@@ -1,3 +1,4 @@
+#include "app/Autoplay.h"
 #include "app/BakeNavmesh.h"
 #include "app/CheckLevels.h"
 #include "app/CloudInit.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     if (options.bakeNavmesh) {
         zeph::Log::setEcho(false);
         return zeph::bakeNavmeshCommand(catalog, options.bakeNavmeshDir, stdout);
+    }
+    if (options.autoplay) {
+        zeph::Log::setEcho(false); // the table is the output
+        return zeph::autoplayCommand(catalog, options, stdout);
     }
     // Removed when main returns, however the run ends.
     std::optional<zeph::FreshDataFolder> fresh;

@@ -72,6 +72,30 @@ TEST(Options, HelpExitsZeroAndACommandLineThatDoesNotParseExitsTwo) {
     }
 }
 
+TEST(Options, AutoplayTakesALevelOrAllOfThemWithTheSeedAndGun) {
+    Parsed one = parse({"autoplay", "--level", "5", "--seed", "3", "--gun", "2"});
+    ASSERT_TRUE(one.run);
+    EXPECT_TRUE(one.options.autoplay);
+    EXPECT_FALSE(one.options.autoplayAll);
+    EXPECT_EQ(one.options.level, 5);
+    EXPECT_EQ(one.options.seed, 3u);
+    EXPECT_EQ(one.options.gun, 2);
+
+    Parsed all = parse({"autoplay", "--all"});
+    ASSERT_TRUE(all.run);
+    EXPECT_TRUE(all.options.autoplay);
+    EXPECT_TRUE(all.options.autoplayAll);
+    EXPECT_FALSE(parse({}).options.autoplay);
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"autoplay", "--all", "--level", "2"},
+                                         {"autoplay", "--gun", "0"},
+                                         {"autoplay", "--level", "one"}}) {
+        Parsed p = parse(bad);
+        EXPECT_FALSE(p.run) << bad[1] << " " << bad[2];
+        EXPECT_EQ(p.exitCode, 2);
+    }
+}
+
 TEST(Options, AdsSetTheTestNetworkForTheRunAndBadTextIsRefusedWithTheReason) {
     Parsed none = parse({});
     ASSERT_TRUE(none.run);
