@@ -4,6 +4,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
+#include "scenes/GunEconomy.h"
 #include "scenes/LevelData.h"
 
 namespace zeph {
@@ -39,6 +40,9 @@ AutoplayRow autoplayLevel(const GameCatalog& catalog, const Options& options, in
     o.scene.clear();
     o.script.clear();
     o.dataDir = folder.path();
+    // A player who has played the levels in order owns the gun each level is made for, and plays it.
+    if (!options.gunChosen && !catalog.guns.empty())
+        o.gun = static_cast<int>(GunEconomy::gunFor(catalog, level)) + 1;
     Engine engine;
     if (HeadlessRunner::setUp(engine, catalog, o, "autoplay", nullptr, nullptr, false) != 0) return row;
     ScriptedInput& input = ScriptedInput::install();

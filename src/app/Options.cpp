@@ -232,6 +232,7 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     }
     o.autoplay = autoplay->parsed();
     o.levelChosen = level->count() > 0 || autoplayLevel->count() > 0;
+    o.gunChosen = gun->count() > 0 || autoplayGun->count() > 0;
     o.secondsChosen = seconds->count() > 0;
     o.checkLevels = check->parsed();
     o.bakeNavmesh = bake->parsed();

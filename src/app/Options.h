@@ -16,6 +16,8 @@ struct Options {
     // One-based: the level to play and the gun in use.
     int level = 1;
     int gun = 1;
+    bool gunChosen =
+        false; // --gun was given (autoplay otherwise plays each level with the gun it is made for)
     bool levelChosen = false; // --level was given
     unsigned seed = 1;
     float seconds = 240.0f;     // of play, when the level does not end before (demo run only)

@@ -2,6 +2,7 @@
 
 #include "app/bot/BotAim.h"
 
+#include "content/AnimalMeshes.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -35,6 +36,14 @@ void collectTexts(const SceneObject& o, std::string& out) {
     }
     for (const SceneObject* c : o.children())
         collectTexts(*c, out);
+}
+
+// Whether a drawn mesh is an animal's: one of the species' models, or the plain one.
+bool isAnimalMesh(const std::string& mesh) {
+    for (auto s : {AnimalSpecies::generic, AnimalSpecies::deer, AnimalSpecies::moose, AnimalSpecies::boar,
+                   AnimalSpecies::wolf, AnimalSpecies::bear, AnimalSpecies::eagle})
+        if (mesh == AnimalMeshes::meshId(s)) return true;
+    return false;
 }
 
 int countShown(const SceneObject& o, std::string_view name) {
@@ -113,7 +122,7 @@ std::vector<SeenAnimal> BotView::animals() const {
     std::vector<SeenAnimal> seen;
     const Vec3 from = eye();
     for (Renderer* r : engine_.findAll<Renderer>()) {
-        if (r->mesh != "Animal" && r->mesh != "Bird") continue;
+        if (!isAnimalMesh(r->mesh)) continue;
         // The wounded animal of a rescue level is drawn on its body itself, with its hit volume below it.
         const bool wounded = r->object().find("VictimHit") != nullptr;
         SceneObject* body = wounded ? &r->object() : r->object().parent();
@@ -131,8 +140,10 @@ std::vector<SeenAnimal> BotView::animals() const {
         part(wounded ? "VictimHit" : "Body", a.chest, a.chestSeen);
         part("Lungs", a.lungs, a.lungsSeen);
         if (!a.headSeen && !a.chestSeen && !a.lungsSeen) continue;
-        // The animal's group carries the name of its kind; a body on its own carries it itself.
-        a.kind = body->parent() ? body->parent()->name : body->name;
+        // A wave's animal is a "Body" (or "Eagle") in a group that carries the name of its kind; a spawned
+        // or lone body carries the name itself.
+        const bool inGroup = body->name == "Body" || body->name == "Eagle";
+        a.kind = inGroup && body->parent() ? body->parent()->name : body->name;
         a.distance = glm::length(a.position - from);
         if (const auto* pose = body->get<Animator>()) a.down = pose->currentState() == "Dead";
         a.victim = wounded;
