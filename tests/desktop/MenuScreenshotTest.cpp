@@ -36,7 +36,8 @@ bool grey(glm::vec3 c) {
 class MenuScreenshot : public ::testing::Test {
 protected:
     ScreenshotImage shoot(const std::string& name, const std::string& script, float after,
-                          std::vector<std::string> extra = {}) {
+                          std::vector<std::string> extra = {},
+                          const std::vector<std::string>& environment = {}) {
         fs::path png = WindowGame::artifacts() / (name + ".png");
         fs::remove(png);
         // On a fixed date, which the scripts that show pages other than the daily reward have claimed.
@@ -45,7 +46,7 @@ protected:
                                          "--after", std::to_string(after)};
         if (!script.empty()) args.insert(args.end(), {"--script", WindowGame::script(script)});
         args.insert(args.end(), extra.begin(), extra.end());
-        WindowGameRun run = window.run(args);
+        WindowGameRun run = window.run(args, "offscreen", environment);
         EXPECT_EQ(run.code, 0) << run.out << run.err;
         ScreenshotImage img = ScreenshotImage::load(png.string());
         EXPECT_TRUE(img.ok()) << img.error;
@@ -73,7 +74,11 @@ TEST_F(MenuScreenshot, TheMainPageShowsTheTitleThePlayButtonAndTheCoins) {
 }
 
 TEST_F(MenuScreenshot, TheDailyRewardPopupShowsTheWeekWithTheFirstDayToClaim) {
-    ScreenshotImage img = shoot("menu_daily_rewards", "menu_daily_rewards.scenario", 1.5f);
+    // The leak checker's own thread crashes at this run's exit on some builds ("Tracer caught signal 11",
+    // before any leak is looked at); the run is checked without it. The popup's code is leak-checked by the
+    // headless tests.
+    ScreenshotImage img = shoot("menu_daily_rewards", "menu_daily_rewards.scenario", 1.5f, {},
+                                {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     if (!img.ok()) return;
     // The red ribbon of the title, its letters light.
     const glm::vec3 ribbon = img.mean(360, 50, 400, 70);

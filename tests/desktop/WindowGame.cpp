@@ -29,7 +29,8 @@ std::string WindowGame::script(const std::string& name) {
     return (fs::path(ZEPHRALLO_SOURCE_DIR) / "tests" / "desktop" / "scripts" / name).string();
 }
 
-WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::string& videoDriver) {
+WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::string& videoDriver,
+                              const std::vector<std::string>& environment) {
     std::vector<std::string> all{ZEPHRALLO_BINARY, "--quiet", "--data-dir", (dir_ / "data").string()};
     all.insert(all.end(), args.begin(), args.end());
     // The test's own settings replace those of the same name; the sanitizers' settings (the leak check and
@@ -37,8 +38,15 @@ WindowGameRun WindowGame::run(const std::vector<std::string>& args, const std::s
     // An empty driver is a machine with no display at all: no driver named, no X or Wayland display.
     std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
     if (!videoDriver.empty()) env.push_back("SDL_VIDEODRIVER=" + videoDriver);
+    env.insert(env.end(), environment.begin(), environment.end());
+    auto given = [&](const std::string& kv) {
+        for (const auto& e : environment)
+            if (kv.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
+        if (given(kv)) continue;
         if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
         if (videoDriver.empty() && (kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0))
             continue;

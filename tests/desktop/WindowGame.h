@@ -20,7 +20,9 @@ public:
 
     // The binary with `args` after "--quiet --data-dir DIR", SDL_VIDEODRIVER set to `videoDriver` (empty: a
     // machine with no display at all, no driver named and no X or Wayland display).
-    WindowGameRun run(const std::vector<std::string>& args, const std::string& videoDriver = "offscreen");
+    // `environment` entries ("NAME=VALUE") replace the test's own of the same name.
+    WindowGameRun run(const std::vector<std::string>& args, const std::string& videoDriver = "offscreen",
+                      const std::vector<std::string>& environment = {});
 
     const std::filesystem::path& dir() const { return dir_; }
     // Where the pictures the tests take are kept for a look afterwards (under the build folder).
