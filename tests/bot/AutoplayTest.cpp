@@ -58,6 +58,21 @@ TEST_F(AutoplayTest, ALevelTheBotCannotWinExitsOne) {
     EXPECT_TRUE(run.saidOut("4      fail")) << run.out;
 }
 
+TEST_F(AutoplayTest, WalksOnPastCrossingBoarsAndShootsTheOneStandingWithTheHerd) {
+    // Boars crossing the snow are to be left alone; the third herd has one of its own that must be shot.
+    const GameRun run = autoplay({"autoplay", "--level", "14", "--seed", "1", "--trace"});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(run.saidOut("14     complete")) << run.out;
+    EXPECT_TRUE(run.saidErr("look over the herd")) << run.err;
+    EXPECT_TRUE(run.saidErr("fire at Wild boar")) << run.err;
+}
+
+TEST_F(AutoplayTest, KeepsWalkingToTheMarkersWhilePredatorsKeepComing) {
+    const GameRun run = autoplay({"autoplay", "--level", "28", "--seed", "1"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_TRUE(run.saidOut("28     complete")) << run.out;
+}
+
 TEST_F(AutoplayTest, NoSuchLevelOrGunIsAUsageFault) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"autoplay", "--level", "99"}, {"autoplay", "--gun", "99"}}) {

@@ -25,6 +25,9 @@ constexpr float scopeBeyond = 45.0f;   // metres: scope in for targets farther t
 constexpr float unscopeWithin = 30.0f; // and out again for nearer ones
 constexpr float headWithin = 35.0f;    // metres: nearer targets are shot in the head
 constexpr double playLimit = 400.0;    // seconds of play after which the bot gives up
+constexpr int firstLook = 30;          // frames an animal is watched before it is judged standing still
+constexpr float movingFaster = 1.0f;   // metres a second: an animal faster than this is on the move
+constexpr float stopWithin = 40.0f;    // metres: on the way to a marker, nearer animals are still shot
 
 // The look goal for a turn still to make: `overdrive` times as far, never so far it would read as the
 // other way round.
@@ -108,6 +111,19 @@ bool Bot::names(const std::set<std::string>& spoken, const std::string& kind) {
     return false;
 }
 
+bool Bot::crossingSpared(const std::set<std::string>& spared) {
+    return spared.count("crossing") || spared.count("cross") || spared.count("crosses");
+}
+
+bool Bot::leftAlone(const std::set<std::string>& spared, const std::string& kind, FirstSeen first) {
+    if (!names(spared, kind)) return false;
+    return !crossingSpared(spared) || first != FirstSeen::still;
+}
+
+bool Bot::worthStopping(bool toMarker, bool threat, float distance) {
+    return !toMarker || threat || distance <= stopWithin;
+}
+
 bool Bot::tapButton(const char* path) {
     if (now() < nextTap_) return false;
     Vec2 at;
@@ -182,7 +198,7 @@ bool Bot::menus() {
         tapButton("ResumeButton");
         return true;
     }
-    if (!started_ && view_.shown("Shootbtn")) started_ = true;
+    if (!started_ && view_.shown("Shootbtn")) started_ = surveyDue_ = true;
     // The infrared control shows in the levels that need it.
     if (view_.shown("InfraredButton") || view_.shown("RechargeButton")) infraredLevel_ = true;
     return false;
@@ -246,13 +262,29 @@ void Bot::updateTracks(const std::vector<SeenAnimal>& seen) {
             const Vec2 rate(BotAim::wrap(angles.x - tr.angles.x) / dt, (angles.y - tr.angles.y) / dt);
             tr.rate += (rate - tr.rate) * 0.25f;
             tr.approach += ((tr.distance - a.distance) / dt - tr.approach) * 0.1f;
+            const Vec3 moved = a.position - tr.position;
+            tr.speed = glm::length(Vec2(moved.x, moved.z)) / dt;
+            ++tr.sightings;
         } else {
             tr.rate = Vec2(0.0f);
             tr.approach = 0.0f;
+            tr.speed = 0.0f;
+        }
+        tr.position = a.position;
+        // On the move at any time in the first look, or standing all through it.
+        if (tr.first == FirstSeen::notYet && !a.down) {
+            if (tr.speed > movingFaster)
+                tr.first = FirstSeen::moving;
+            else if (tr.sightings >= firstLook)
+                tr.first = FirstSeen::still;
+            if (tr.first != FirstSeen::notYet && names(spared_, a.kind))
+                note("  %s at %.0f m %s", a.kind.c_str(), a.distance,
+                     tr.first == FirstSeen::moving ? "on the move" : "standing");
         }
         tr.angles = angles;
         tr.distance = a.distance;
         tr.seenAt = t;
+        tr.quarry = !a.down && !a.victim && !leftAlone(spared_, a.kind, tr.first);
         if (a.victim) {
             victimKnown_ = true;
             victimAt_ = a.position;
@@ -267,7 +299,8 @@ const SeenAnimal* Bot::choose(const std::vector<SeenAnimal>& seen) {
         if (a.down || a.victim) continue;
         const Track& tr = tracks_[a.body];
         const bool threat = (tr.approach > 2.0f && a.distance < 35.0f) || a.distance < 12.0f;
-        if (!threat && names(spared_, a.kind)) continue;
+        if (!threat && leftAlone(spared_, a.kind, tr.first)) continue;
+        if (!worthStopping(markerWanted_, threat, a.distance)) continue;
         float score = a.distance;
         if (victimKnown_) score = glm::length(a.position - victimAt_);
         if (threat) score -= 1000.0f;
@@ -342,8 +375,12 @@ bool Bot::hunt() {
              tracks_[a->body].approach > 2.0f ? "coming" : "not coming");
     target_ = a->body;
     targetSeen_ = now();
+    if (survey(*a)) return true;
     searchSteps_ = 0; // the next search starts about where this one was found
-    markerWanted_ = false;
+    // Shooting on the way does not mean the marker is reached: it is still wanted unless the hunter stands
+    // at it (the herd it brings out is then in view).
+    if (markerWanted_ && markerKnown_ && glm::length(markerAt_ - view_.eye()) < 6.0f)
+        markerWanted_ = false, surveyDue_ = true;
     hands_.liftStick();
     const Track& tr = tracks_[a->body];
 
@@ -378,6 +415,34 @@ bool Bot::hunt() {
         note("fire at %s, %.0f m, off by %.2f %.2f degrees", a->kind.c_str(), a->distance, turn.x, turn.y);
         shotPending_ = true;
     }
+    return true;
+}
+
+bool Bot::survey(const SeenAnimal& first) {
+    // Where some of a kind are to be left alone only while they cross, the herd is looked over before the
+    // first shot scatters it: one of that kind standing among the others is then known to belong to it.
+    if (!surveyDue_ || !crossingSpared(spared_)) return false;
+    if (surveyStep_ < 0) {
+        const Vec2 turn = view_.turnTo(first.chest);
+        surveyFrom_ = {BotAim::wrap(view_.yaw() + turn.x), view_.pitch() + turn.y};
+        surveyStep_ = 0;
+        surveyStepAt_ = now();
+        note("look over the herd");
+    }
+    static constexpr float glances[] = {0.0f, 35.0f, -35.0f, 0.0f};
+    if (scoped()) {
+        if (now() - scopeTapAt_ > 1.5 && tapButton("Zoombtn")) scopeTapAt_ = now();
+        return true;
+    }
+    if (now() - surveyStepAt_ > 1.2 && aim_.settled(1.0f)) {
+        surveyStepAt_ = now();
+        if (++surveyStep_ >= static_cast<int>(std::size(glances))) {
+            surveyDue_ = false;
+            surveyStep_ = -1;
+            return false;
+        }
+    }
+    lookToward({BotAim::wrap(surveyFrom_.x + glances[surveyStep_]), surveyFrom_.y});
     return true;
 }
 
@@ -434,6 +499,7 @@ bool Bot::walkToMarker() {
         hands_.liftStick();
         if (hands_.stickDown()) return true;
         markerWanted_ = false; // the stick gave way: the hunter is there
+        surveyDue_ = true;
         return false;
     }
     const Vec2 turn = view_.turnTo(markerAt_);
@@ -456,10 +522,13 @@ bool Bot::walkToMarker() {
 }
 
 void Bot::search() {
-    // Where an animal was seen last, first; then a sweep round in steps a glance can take in.
+    // Where an animal worth a shot was seen last, first; then a sweep round in steps a glance can take in.
+    // Animals to be left alone do not hold the view: they would keep it off the marker and the others.
     const Track* recent = nullptr;
     for (const auto& [body, tr] : tracks_)
-        if (now() - tr.seenAt < 4.0 && (!recent || tr.seenAt > recent->seenAt)) recent = &tr;
+        if (tr.quarry && worthStopping(markerWanted_, false, tr.distance) && now() - tr.seenAt < 4.0 &&
+            (!recent || tr.seenAt > recent->seenAt))
+            recent = &tr;
     if (recent && now() - recent->seenAt < 1.5) {
         lookToward(recent->angles);
         return;

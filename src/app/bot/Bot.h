@@ -48,6 +48,16 @@ public:
     // Whether a kind ("Wild boar") is named by one of `words`, in the singular or a plural.
     static bool names(const std::set<std::string>& words, const std::string& kind);
 
+    // How an animal looked when the bot first had a good look at it.
+    enum class FirstSeen { notYet, moving, still };
+    // Whether an animal of `kind` is to be left alone. When the description speaks of the spared kind
+    // crossing, only the ones running across are meant: one of that kind standing with the herd is game.
+    static bool crossingSpared(const std::set<std::string>& spared);
+    static bool leftAlone(const std::set<std::string>& spared, const std::string& kind, FirstSeen first);
+    // On the way to a marker the herd there is what matters: only an animal coming for the hunter or one
+    // close by is worth stopping for.
+    static bool worthStopping(bool toMarker, bool threat, float distance);
+
 private:
     struct Track {
         Vec2 angles{0.0f}; // absolute yaw, pitch of its aim point last seen
@@ -55,6 +65,11 @@ private:
         float distance = 0.0f;
         float approach = 0.0f; // metres a second toward the player
         double seenAt = -1.0;
+        bool quarry = false; // alive and not among the kinds to leave alone: worth looking for again
+        Vec3 position{0.0f};
+        float speed = 0.0f; // metres a second over the ground
+        int sightings = 0;  // frames in a row it was seen
+        FirstSeen first = FirstSeen::notYet;
     };
 
     bool menus();
@@ -62,6 +77,7 @@ private:
     void tutorial();
     bool hunt();
     bool walkToMarker();
+    bool survey(const SeenAnimal& first);
     void search();
     void lookToward(Vec2 want);
     void keepScope(float distance);
@@ -113,6 +129,10 @@ private:
     bool tutorialShown_ = false; // a step of the tutorial waits
     double tutorialAt_ = -10.0;
     int stickFrames_ = 0;
+    bool surveyDue_ = false; // a new herd is in view: look it over before the first shot
+    int surveyStep_ = -1;    // the glance under way, -1 before the first
+    double surveyStepAt_ = 0.0;
+    Vec2 surveyFrom_{0.0f};
 };
 
 } // namespace zeph
