@@ -200,6 +200,8 @@ struct SavedLevel {
     int onDisk(const std::string& key) const {
         SqliteConnection db;
         if (!db.open(file, SqliteConnection::Access::readOnly).ok()) return -2;
+        // The game's writer may be in the middle of a try (or a retry) on a busy machine: wait for it.
+        db.setBusyTimeout(std::chrono::seconds(5));
         SqliteStatement s;
         if (!s.prepare(db, "SELECT int_value FROM preferences WHERE key = ?1").ok()) return -2;
         s.bindText(1, key);
