@@ -17,6 +17,7 @@
 #include "state/GameEnum.h"
 #include "storage/TempDir.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
