@@ -1,4 +1,4 @@
-// A picture of each species up close, taken in an off-screen window from its close-look scene: the animal
+// A picture of each kind of animal up close, taken in an off-screen window from its close-look scene: the animal
 // must fill a fair part of the frame, in the middle of it, in its own colours against the grass and the sky.
 // The pictures stay in the build folder (tests/desktop/artifacts) for a look.
 #include "desktop/ScreenshotImage.h"
@@ -56,9 +56,9 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.scene;
 }
 
-class SpeciesCloseUp : public testing::TestWithParam<Case> {};
+class AnimalCloseUp : public testing::TestWithParam<Case> {};
 
-TEST_P(SpeciesCloseUp, FillsAFairPartOfTheFrameInTheMiddle) {
+TEST_P(AnimalCloseUp, FillsAFairPartOfTheFrameInTheMiddle) {
     const Case c = GetParam();
     WindowGame window;
     const fs::path png = WindowGame::artifacts() / (std::string(c.scene) + ".png");
@@ -80,7 +80,7 @@ TEST_P(SpeciesCloseUp, FillsAFairPartOfTheFrameInTheMiddle) {
     EXPECT_LT(middle, img.width * 3 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSpecies, SpeciesCloseUp,
+INSTANTIATE_TEST_SUITE_P(EachAnimal, AnimalCloseUp,
                          testing::Values(Case{"Showcase_Deer", 0.1f}, Case{"Showcase_Moose", 0.15f},
                                          Case{"Showcase_Boar", 0.1f}, Case{"Showcase_Wolf", 0.08f},
                                          Case{"Showcase_Bear", 0.12f}, Case{"Showcase_Bird", 0.04f, true}),
