@@ -338,6 +338,16 @@ MeshData GameMeshes::grassTuft(float height, const glm::vec4& color, std::uint32
     return m;
 }
 
+// Scales a plant made at its own size to `size`: centred on x and z, standing on y = 0.
+static void fitToSize(MeshData& m, const Vec3& size) {
+    const MeshBounds b = m.bounds();
+    const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
+    for (auto& v : m.vertices) {
+        const Vec3 t = (v.position - b.min) / extent;
+        v.position = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
+    }
+}
+
 MeshData GameMeshes::shrub(const Vec3& size, const glm::vec4& color, std::uint32_t seed) {
     MeshData m;
     Jitter j(seed);
@@ -349,12 +359,7 @@ MeshData GameMeshes::shrub(const Vec3& size, const glm::vec4& color, std::uint32
         m.addPrism(at - Vec3(0.0f, r * 0.9f, 0.0f), at, 0.0f, r, 6, leaf);
         m.addPrism(at, at + Vec3(0.0f, r, 0.0f), r, 0.0f, 6, shade(leaf, 1.1f));
     }
-    const MeshBounds b = m.bounds();
-    const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
-    for (auto& v : m.vertices) {
-        const Vec3 t = (v.position - b.min) / extent;
-        v.position = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
-    }
+    fitToSize(m, size);
     return m;
 }
 
@@ -398,12 +403,7 @@ MeshData GameMeshes::dryBush(const Vec3& size, const glm::vec4& color, std::uint
         m.addPrism(mid, mid + Vec3(out.z, 0.0f, -out.x) * 0.2f + Vec3(0.0f, 0.25f, 0.0f), 0.018f, 0.0f, 3,
                    twig);
     }
-    const MeshBounds b = m.bounds();
-    const Vec3 extent = glm::max(b.size(), Vec3(1e-4f));
-    for (auto& v : m.vertices) {
-        const Vec3 t = (v.position - b.min) / extent;
-        v.position = Vec3((t.x - 0.5f) * size.x, t.y * size.y, (t.z - 0.5f) * size.z);
-    }
+    fitToSize(m, size);
     return m;
 }
 
