@@ -67,6 +67,8 @@ public:
     float screenshotAfter = 0.0f;
 
     FrameStats stats;
+    // Sums of what the drawn frames cost the renderer, for the means --stats prints.
+    long frames = 0, drawCalls = 0, triangles = 0, shadowDrawCalls = 0, shadowTriangles = 0;
     bool shotTaken = false;
     bool shotFailed = false;
     bool closed = false; // the window was closed during a script: frames run on undrawn
@@ -82,6 +84,12 @@ public:
         const int w = window->pixelWidth();
         const int h = window->pixelHeight();
         renderer->drawFrame(w, h);
+        const GlRenderer::Stats& drawn = renderer->stats();
+        ++frames;
+        drawCalls += drawn.drawCalls;
+        triangles += drawn.triangles;
+        shadowDrawCalls += drawn.shadowDrawCalls;
+        shadowTriangles += drawn.shadowTriangles;
         if (!screenshot.empty() && Engine::get().realTime() + 1e-6 >= screenshotAfter) {
             std::string error;
             shotFailed = !Screenshot::capture(w, h, screenshot, error);
@@ -226,6 +234,13 @@ int DesktopRunner::run() {
 
     if (options_.stats) {
         std::printf("frame times: %s\n", frames.stats.summary().c_str());
+        if (frames.frames > 0) {
+            const long n = frames.frames;
+            std::printf(
+                "per frame: %ld draw calls, %ld triangles; shadow map %ld draw calls, %ld triangles\n",
+                frames.drawCalls / n, frames.triangles / n, frames.shadowDrawCalls / n,
+                frames.shadowTriangles / n);
+        }
         std::fflush(stdout);
     }
     if (code != 0) return code;

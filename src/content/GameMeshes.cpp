@@ -128,6 +128,8 @@ MeshData posedAnimal(const Renderer& r, AnimalSpecies species) {
 void GameMeshes::registerAll(MeshRegistry& registry) {
     MeshStyle scenery;
     scenery.mergeable = true;
+    MeshStyle small = scenery;
+    small.detail = true;
     MeshStyle unlit;
     unlit.unlit = true;
     MeshStyle flash = unlit;
@@ -136,6 +138,11 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
     registry.addStatic("Terrain", [](const Renderer& r) {
         const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
         return grid ? terrain(*grid, r.material.color) : MeshData{};
+    });
+    // The minimap sees the ground from 120 m up, two or three pixels a metre: a quarter of the triangles do.
+    registry.setCoarse("Terrain", [](const Renderer& r) {
+        const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
+        return grid ? terrain(*grid, r.material.color, 2) : MeshData{};
     });
     registry.addStatic(
         "Tree",
@@ -150,10 +157,9 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
         },
         scenery);
     registry.addStatic(
-        "GrassTuft", [](const Renderer& r) { return grassTuft(r.meshSize.y, r.material.color, 5u); },
-        scenery);
+        "GrassTuft", [](const Renderer& r) { return grassTuft(r.meshSize.y, r.material.color, 5u); }, small);
     registry.addStatic(
-        "Shrub", [](const Renderer& r) { return shrub(r.meshSize, r.material.color, 13u); }, scenery);
+        "Shrub", [](const Renderer& r) { return shrub(r.meshSize, r.material.color, 13u); }, small);
     registry.addStatic(
         "Cactus",
         [](const Renderer& r) {
@@ -162,7 +168,7 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
         },
         scenery);
     registry.addStatic(
-        "DryBush", [](const Renderer& r) { return dryBush(r.meshSize, r.material.color, 17u); }, scenery);
+        "DryBush", [](const Renderer& r) { return dryBush(r.meshSize, r.material.color, 17u); }, small);
     registry.addStatic(
         "Rock",
         [](const Renderer& r) {
@@ -223,7 +229,7 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
 
 // ---- scenery ----
 
-MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color) {
+MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color, int step) {
     MeshData m;
     if (grid.columns < 2 || grid.rows < 2 ||
         grid.heights.size() < static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows))
@@ -236,15 +242,26 @@ MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color) {
                                  static_cast<std::size_t>(c)],
                     static_cast<float>(r) * grid.spacing);
     };
-    m.vertices.reserve(static_cast<std::size_t>((grid.columns - 1) * (grid.rows - 1) * 6));
-    for (int r = 0; r + 1 < grid.rows; ++r)
-        for (int c = 0; c + 1 < grid.columns; ++c) {
-            const Vec3 a = at(c, r), b = at(c + 1, r), d = at(c, r + 1), e = at(c + 1, r + 1);
+    step = std::max(step, 1);
+    // The grid lines drawn: every step-th, and the last, so the edges stay where they are.
+    auto lines = [step](int count) {
+        std::vector<int> at;
+        for (int i = 0; i < count - 1; i += step)
+            at.push_back(i);
+        at.push_back(count - 1);
+        return at;
+    };
+    const std::vector<int> columns = lines(grid.columns), rows = lines(grid.rows);
+    m.vertices.reserve((columns.size() - 1) * (rows.size() - 1) * 6);
+    for (std::size_t ri = 0; ri + 1 < rows.size(); ++ri)
+        for (std::size_t ci = 0; ci + 1 < columns.size(); ++ci) {
+            const int c = columns[ci], r = rows[ri], c1 = columns[ci + 1], r1 = rows[ri + 1];
+            const Vec3 a = at(c, r), b = at(c1, r), d = at(c, r1), e = at(c1, r1);
             // Higher ground a little lighter, and a checker of two tones so the facets read.
             auto tone = [&](const Vec3& p, float k) {
                 return shade(color, k * (0.88f + 0.24f * ((p.y - low) / range)));
             };
-            const float k = ((r + c) & 1) ? 1.0f : 0.96f;
+            const float k = ((ri + ci) & 1) ? 1.0f : 0.96f;
             m.addTriangle(a, d, e, tone((a + d + e) / 3.0f, k));
             m.addTriangle(a, e, b, tone((a + e + b) / 3.0f, k * 0.97f));
         }

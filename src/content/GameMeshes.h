@@ -48,7 +48,8 @@ public:
     // The pose of that animator now ("Idle" without one), with the stride of a StrideCycle beside it.
     static AnimalPose animalPose(const SceneObject& model);
 
-    static MeshData terrain(const HeightGrid& grid, const glm::vec4& color);
+    // Every `step`-th row and column of the grid (the last ones always), for a map seen from far.
+    static MeshData terrain(const HeightGrid& grid, const glm::vec4& color, int step = 1);
     // A pine; `snowy` caps its boughs with snow.
     static MeshData tree(float height, float trunkRadius, const glm::vec4& color, bool snowy = false);
     // A leafy tree: a forked trunk and a crown of clumps, `height` tall.

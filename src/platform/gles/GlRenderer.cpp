@@ -323,10 +323,15 @@ void main() {
 // what the player faces is lit, shadows fall toward the view and the disk shows on turning round.
 const Vec3 towardSun = glm::normalize(Vec3(0.678f, 0.643f, -0.356f));
 
-constexpr int shadowMapSize = 1024;     // texels along each side
-constexpr float shadowHalfExtent = 50;  // metres from the eyes the shadow map covers, each way
-constexpr float shadowDepth = 300.0f;   // metres of the sun's view
-constexpr float cellSize = 40.0f;       // metres along each side of a cell of merged scenery
+const int shadowMapSize = getenv("ZSM") ? atoi(getenv("ZSM")) : 1024; // texels along each side
+constexpr float shadowHalfExtent = 50; // metres from the eyes the shadow map covers, each way
+constexpr float shadowDepth = 300.0f;  // metres of the sun's view
+constexpr float cellSize = 40.0f;      // metres along each side of a cell of merged scenery
+// ... and of a piece of a large mesh, which one with more triangles than this and wider than two cells is
+// cut into.
+constexpr std::size_t piecesFrom = 4096;
+// Metres from the eyes within which small scenery (grass tufts, shrubs) is drawn: farther, it is a pixel.
+constexpr float detailReach = 50.0f;
 constexpr float smallestCaster = 0.35f; // metres of bounding radius: smaller things cast no shadow
 // ... and larger ones neither: the ground itself, whose slopes the sun shades anyway, would fill the map.
 constexpr float largestCaster = 2.0f * shadowHalfExtent;
@@ -348,13 +353,18 @@ Sphere transformed(const Sphere& s, const glm::mat4& m) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    Sphere bounds;                   // in the mesh's own space
+    Sphere bounds; // in the mesh's own space
+    // A large mesh (the ground) is kept in pieces by the square of ground each covers, so that a camera
+    // draws only the pieces it sees; it then has no buffers of its own.
+    std::vector<GpuMesh> parts;
+    bool made = false;
     std::weak_ptr<const void> owner; // the data it was made from, when that can go away (terrain grids)
     bool owned = false;
     long lastUsed = 0;
 };
 
 void upload(GpuMesh& g, const MeshData& m, GLenum usage) {
+    g.made = true;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -389,7 +399,26 @@ void upload(GpuMesh& g, const MeshData& m, GLenum usage) {
     glBindVertexArray(0);
 }
 
+// A static mesh, in pieces when it is large.
+void uploadStatic(GpuMesh& g, const MeshData& m) {
+    const MeshBounds b = m.bounds();
+    const Vec3 extent = b.size();
+    if (m.indices.size() / 3 <= piecesFrom || std::max(extent.x, extent.z) <= 2.0f * cellSize) {
+        upload(g, m, GL_STATIC_DRAW);
+        return;
+    }
+    for (const MeshData& piece : m.splitByGround(cellSize)) {
+        g.parts.emplace_back();
+        upload(g.parts.back(), piece, GL_STATIC_DRAW);
+    }
+    g.made = true;
+    g.count = static_cast<GLsizei>(m.indices.size());
+    g.bounds = sphereOf(b);
+}
+
 void destroy(GpuMesh& g) {
+    for (GpuMesh& part : g.parts)
+        destroy(part);
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.ibo) glDeleteBuffers(1, &g.ibo);
@@ -615,6 +644,7 @@ struct DrawKey {
 struct Draw {
     DrawKey key;
     const glm::mat4* model = nullptr;
+    float near = 0.0f; // metres from the eyes to its nearest side, for drawing the near things first
 };
 
 } // namespace
@@ -690,13 +720,19 @@ struct GlRenderer::State {
     };
     struct Cell {
         int layer = 0;
-        GpuMesh mesh; // in world space
+        bool detail = false; // small scenery only
+        GpuMesh mesh;        // in world space
     };
     std::vector<Piece> batchSignature;
     std::vector<Cell> cells;
 
     std::vector<Item> items;
     std::vector<Draw> draws;
+    struct Group {
+        std::size_t first, end; // a run of draws of one key
+        float near;
+    };
+    std::vector<Group> groups;
     std::vector<glm::mat4> instanceData;
     const glm::mat4 identity{1.0f};
 
@@ -711,7 +747,7 @@ struct GlRenderer::State {
     // Draws the list grouped by key, one instanced call per group, with `program` in use.
     // Draws the list grouped by key, one instanced call per group: with `plain` (which is in use), or, for a
     // world pass (nullptr), with the world's program variant of each group.
-    void submit(GlProgram* plain, int& calls);
+    void submit(GlProgram* plain, int& calls, long& triangles);
     GlProgram* worldProgram(unsigned defines);
 
     ~State() {
@@ -734,10 +770,11 @@ struct GlRenderer::State {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
-    GpuMesh& cached(const Item& item) {
-        GpuMesh& g = meshes[*item.key];
-        if (!g.vao || (g.owned && g.owner.expired())) {
-            upload(g, item.recipe->build(*item.renderer), GL_STATIC_DRAW);
+    GpuMesh& cached(const Item& item, bool coarse) {
+        GpuMesh& g = coarse ? meshes[*item.key + "\ncoarse"] : meshes[*item.key];
+        if (!g.made || (g.owned && g.owner.expired())) {
+            destroy(g);
+            uploadStatic(g, (coarse ? item.recipe->coarse : item.recipe->build)(*item.renderer));
             g.owned = item.renderer->meshSource != nullptr;
             g.owner = item.renderer->meshSource;
         }
@@ -755,8 +792,12 @@ struct GlRenderer::State {
         return p.mesh;
     }
 
-    // The mesh an item draws: its static mesh, or its pose of this frame.
-    GpuMesh& meshOf(const Item& item) { return item.recipe->perFrame ? posedMesh(item) : cached(item); }
+    // The mesh an item draws: its static mesh (or its coarse form, for a map camera), or its pose of this
+    // frame.
+    GpuMesh& meshOf(const Item& item, bool map = false) {
+        if (item.recipe->perFrame) return posedMesh(item);
+        return cached(item, map && item.recipe->coarse);
+    }
 
     // Where an item's mesh lies in the world. A posed mesh answers with its last pose, so that one out of
     // every view is not posed at all.
@@ -871,12 +912,13 @@ struct GlRenderer::State {
             if (i.batched) signature.push_back({i.renderer, i.model, *i.key});
         if (signature == batchSignature) return;
         batchSignature = std::move(signature);
-        std::map<std::tuple<int, int, int>, MeshData> merged;
+        std::map<std::tuple<int, bool, int, int>, MeshData> merged;
         for (const Item& i : items)
             if (i.batched) {
                 const int cx = static_cast<int>(std::floor(i.position.x / cellSize));
                 const int cz = static_cast<int>(std::floor(i.position.z / cellSize));
-                merged[{i.layer, cx, cz}].append(i.recipe->build(*i.renderer), i.model);
+                merged[{i.layer, i.recipe->style.detail, cx, cz}].append(i.recipe->build(*i.renderer),
+                                                                         i.model);
             }
         for (Cell& c : cells)
             destroy(c.mesh);
@@ -884,6 +926,7 @@ struct GlRenderer::State {
         for (auto& [where, data] : merged) {
             cells.emplace_back();
             cells.back().layer = std::get<0>(where);
+            cells.back().detail = std::get<1>(where);
             upload(cells.back().mesh, data, GL_STATIC_DRAW);
         }
     }
@@ -960,11 +1003,11 @@ void GlRenderer::drawFrame(int width, int height) {
 
     s.collect();
     const std::vector<Camera*> cameras = Camera::allByDepth();
-    s.drawShadows(cameras);
+    if (!getenv("ZNOSHADOW")) s.drawShadows(cameras);
 
     // Cameras with a target texture first, so the interface can show this frame's picture.
     for (Camera* c : cameras) {
-        if (c->targetTexture.empty()) continue;
+        if (c->targetTexture.empty() || getenv("ZNOMAP")) continue;
         RenderTarget& t = s.targets[c->targetTexture];
         const glm::vec2 size = glm::max(c->targetTextureSize, glm::vec2(1.0f));
         if (!t.ensure(static_cast<int>(size.x), static_cast<int>(size.y))) continue;
@@ -974,6 +1017,8 @@ void GlRenderer::drawFrame(int width, int height) {
     }
     for (Camera* c : cameras)
         if (c->targetTexture.empty()) s.drawCamera(*c, 0, width, height, cameras);
+    // The rasterizer's threads start on the world while the interface is laid out and queued.
+    glFlush();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -981,7 +1026,7 @@ void GlRenderer::drawFrame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    if (s.uiReady) s.ui.draw(width, height);
+    if (s.uiReady && !getenv("ZNOUI")) s.ui.draw(width, height);
     s.sweep();
 }
 
@@ -1018,7 +1063,7 @@ GlProgram* GlRenderer::State::worldProgram(unsigned defines) {
     return &w.program;
 }
 
-void GlRenderer::State::submit(GlProgram* plain, int& calls) {
+void GlRenderer::State::submit(GlProgram* plain, int& calls, long& triangles) {
     if (draws.empty()) return;
     std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) { return a.key < b.key; });
     instanceData.clear();
@@ -1027,20 +1072,27 @@ void GlRenderer::State::submit(GlProgram* plain, int& calls) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(glm::mat4)),
                  instanceData.data(), GL_STREAM_DRAW);
-    GlProgram* current = nullptr;
-    std::size_t first = 0;
-    while (first < draws.size()) {
+    // The groups, nearest first: what is hidden behind what was drawn fails the depth test before it is
+    // shaded, which on a software rasterizer is most of a pixel's cost.
+    groups.clear();
+    for (std::size_t first = 0; first < draws.size();) {
         std::size_t end = first + 1;
+        float near = draws[first].near;
         while (end < draws.size() && draws[end].key == draws[first].key)
-            ++end;
+            near = std::min(near, draws[end++].near);
+        groups.push_back({first, end, near});
+        first = end;
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.near < b.near; });
+    GlProgram* current = nullptr;
+    for (const Group& group : groups) {
+        const std::size_t first = group.first, end = group.end;
         const DrawKey& k = draws[first].key;
         if (k.mesh->count > 0) {
             GlProgram* chosen =
                 plain ? plain : worldProgram(passDefines | (k.texture ? textured : 0u) | modeDefine(k.mode));
-            if (!chosen) {
-                first = end;
-                continue;
-            }
+            if (!chosen) continue;
             GlProgram& p = *chosen;
             if (current != &p) p.use();
             current = &p;
@@ -1062,8 +1114,8 @@ void GlRenderer::State::submit(GlProgram* plain, int& calls) {
             glDrawElementsInstanced(GL_TRIANGLES, k.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - first));
             ++calls;
+            triangles += static_cast<long>(k.mesh->count / 3) * static_cast<long>(end - first);
         }
-        first = end;
     }
     glBindVertexArray(0);
     draws.clear();
@@ -1113,8 +1165,9 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
 
     const SceneObject* holder = &eyes->object();
     const Vec3 eye = eyes->transform().position();
+    // Small scenery casts no shadow worth its cost.
     for (const Cell& c : cells)
-        if (eyes->drawsLayer(c.layer) && mergedFor(*eyes, c.layer) && box.sees(c.mesh.bounds))
+        if (!c.detail && eyes->drawsLayer(c.layer) && mergedFor(*eyes, c.layer) && box.sees(c.mesh.bounds))
             draws.push_back({DrawKey{&c.mesh}, &identity});
     for (const Item& i : items) {
         if (i.additive || i.blended || i.recipe->style.unlit || !eyes->drawsLayer(i.layer)) continue;
@@ -1125,9 +1178,14 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
         if (glm::distance(i.position, eye) > eyes->cullDistance(i.layer) + 0.001f) continue;
         const Sphere b = boundsOf(i);
         if (b.radius < smallestCaster || b.radius > largestCaster || !box.sees(b)) continue;
-        draws.push_back({DrawKey{&meshOf(i)}, &i.model});
+        GpuMesh& mesh = meshOf(i);
+        if (mesh.parts.empty())
+            draws.push_back({DrawKey{&mesh}, &i.model});
+        else
+            for (const GpuMesh& part : mesh.parts)
+                if (box.sees(transformed(part.bounds, i.model))) draws.push_back({DrawKey{&part}, &i.model});
     }
-    submit(&depth, stats.shadowDrawCalls);
+    submit(&depth, stats.shadowDrawCalls, stats.shadowTriangles);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1319,11 +1377,11 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     };
     auto keyOf = [&](const Item& i) {
         DrawKey k;
-        k.mesh = &s.meshOf(i);
+        k.mesh = &s.meshOf(i, c.orthographic);
         k.mode = i.additive ? 2 : i.recipe->style.unlit ? 1 : 0;
         k.fall = i.recipe->style.fallSpeed;
         const Material& m = i.renderer->material;
-        k.texture = s.texture(m.mainTexture);
+        k.texture = getenv("ZNOTEX") ? 0 : s.texture(m.mainTexture);
         if (k.texture) {
             k.scale = m.mainTextureScale;
             k.offset = m.mainTextureOffset;
@@ -1350,7 +1408,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             s.draws.push_back({keyOf(i), &i.model});
             ++stats.objectsDrawn;
         }
-        s.submit(nullptr, stats.drawCalls);
+        s.submit(nullptr, stats.drawCalls, stats.triangles);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         return;
@@ -1361,11 +1419,14 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         for (const Cell& cell : s.cells) {
             if (!c.drawsLayer(cell.layer) || !mergedFor(c, cell.layer)) continue;
             const Sphere& b = cell.mesh.bounds;
-            if (!frustum.sees(b) || (horizon > 0.0f && glm::distance(b.centre, v.eye) - b.radius > horizon)) {
+            const float nearest = glm::distance(b.centre, v.eye) - b.radius;
+            // Small scenery only near a camera in the world: from a map camera high above it is a dot.
+            const bool detailHidden = cell.detail && (c.orthographic || nearest > detailReach);
+            if (detailHidden || !frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) {
                 ++stats.objectsCulled;
                 continue;
             }
-            s.draws.push_back({DrawKey{&cell.mesh}, &s.identity});
+            s.draws.push_back({DrawKey{&cell.mesh}, &s.identity, nearest});
             ++stats.objectsDrawn;
         }
     std::vector<const Item*> blended;
@@ -1377,13 +1438,30 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             continue;
         }
         ++stats.objectsDrawn;
-        if (i.blended)
+        if (i.blended) {
             blended.push_back(&i);
-        else
-            s.draws.push_back({keyOf(i), &i.model});
+            continue;
+        }
+        DrawKey key = keyOf(i);
+        const GpuMesh* whole = key.mesh;
+        if (whole->parts.empty()) {
+            const Sphere b = s.boundsOf(i);
+            s.draws.push_back({key, &i.model, glm::distance(b.centre, v.eye) - b.radius});
+            continue;
+        }
+        // A mesh in pieces: the pieces in view.
+        for (const GpuMesh& part : whole->parts) {
+            const Sphere b = transformed(part.bounds, i.model);
+            const float nearest = glm::distance(b.centre, v.eye) - b.radius;
+            if (!frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) continue;
+            key.mesh = &part;
+            s.draws.push_back({key, &i.model, nearest});
+        }
     }
-    s.submit(nullptr, stats.drawCalls);
-    if (withSky) drawSky(c, v);
+    s.submit(nullptr, stats.drawCalls, stats.triangles);
+    // ... and on the opaque world of the screen while the rest is queued.
+    if (c.targetTexture.empty()) glFlush();
+    if (withSky && !getenv("ZNOSKY")) drawSky(c, v);
 
     // See-through things back to front, one by one.
     if (blended.empty()) return;
@@ -1395,7 +1473,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Item* i : blended) {
         s.draws.push_back({keyOf(*i), &i->model});
-        s.submit(nullptr, stats.drawCalls);
+        s.submit(nullptr, stats.drawCalls, stats.triangles);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -23,6 +23,8 @@ public:
         int shadowDrawCalls = 0; // the sun's shadow map
         int objectsDrawn = 0;    // renderers (and cells of merged scenery) a camera drew
         int objectsCulled = 0;   // ... that it left out: outside its view, beyond its distance or the horizon
+        long triangles = 0;      // the world's triangles the cameras drew (not the sky's or the filters')
+        long shadowTriangles = 0; // ... and the shadow map
     };
 
     GlRenderer();

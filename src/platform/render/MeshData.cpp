@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace zeph {
 
@@ -20,6 +22,37 @@ MeshBounds MeshData::bounds() const {
         b.max = glm::max(b.max, v.position);
     }
     return b;
+}
+
+std::vector<MeshData> MeshData::splitByGround(float cell) const {
+    std::map<std::pair<long, long>, std::size_t> pieceOf;
+    std::vector<MeshData> pieces;
+    std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> remap;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3 centre = (vertices[indices[t]].position + vertices[indices[t + 1]].position +
+                             vertices[indices[t + 2]].position) /
+                            3.0f;
+        const std::pair<long, long> square{std::lround(std::floor(centre.x / cell)),
+                                           std::lround(std::floor(centre.z / cell))};
+        auto [it, fresh] = pieceOf.try_emplace(square, pieces.size());
+        if (fresh) {
+            pieces.emplace_back();
+            remap.emplace_back();
+        }
+        MeshData& piece = pieces[it->second];
+        auto& to = remap[it->second];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t from = indices[t + k];
+            auto [at, added] = to.try_emplace(from, static_cast<std::uint32_t>(piece.vertices.size()));
+            if (added) piece.vertices.push_back(vertices[from]);
+            piece.indices.push_back(at->second);
+        }
+    }
+    std::vector<MeshData> ordered;
+    ordered.reserve(pieces.size());
+    for (const auto& [square, index] : pieceOf)
+        ordered.push_back(std::move(pieces[index]));
+    return ordered;
 }
 
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {

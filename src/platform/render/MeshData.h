@@ -29,6 +29,9 @@ struct MeshData {
 
     bool empty() const { return indices.empty(); }
     MeshBounds bounds() const;
+    // The triangles grouped by the square of the ground (x, z), `cell` metres a side, that each one's centre
+    // lies in, so that a large mesh can be culled piece by piece; pieces come in order of their squares.
+    std::vector<MeshData> splitByGround(float cell) const;
     // Adds another mesh moved by `transform` (normals follow its rotation).
     void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
     // Flat-shaded primitives, appended.

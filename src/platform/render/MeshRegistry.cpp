@@ -21,11 +21,16 @@ MeshRegistry::MeshRegistry() {
 }
 
 void MeshRegistry::addStatic(const std::string& id, Build build, MeshStyle style) {
-    recipes_[id] = Recipe{std::move(build), style, false};
+    recipes_[id] = Recipe{std::move(build), style, false, {}};
 }
 
 void MeshRegistry::addPerFrame(const std::string& id, Build build, MeshStyle style) {
-    recipes_[id] = Recipe{std::move(build), style, true};
+    recipes_[id] = Recipe{std::move(build), style, true, {}};
+}
+
+void MeshRegistry::setCoarse(const std::string& id, Build coarse) {
+    const auto it = recipes_.find(id);
+    if (it != recipes_.end() && !it->second.perFrame) it->second.coarse = std::move(coarse);
 }
 
 const MeshRegistry::Recipe* MeshRegistry::find(const std::string& id) const {

@@ -25,6 +25,9 @@ struct MeshStyle {
     bool unlit = false;      // the sun does not shade it (flashes, particles, weather)
     bool seeThrough = false; // always blended, back to front, whatever its colour's alpha
     bool mergeable = false;  // scenery: merged with the others of its layer into one mesh
+    // Small mergeable scenery (grass, shrubs): drawn only near the eyes of a camera in the world, never by a
+    // map camera looking straight down (orthographic), and casting no shadow.
+    bool detail = false;
     float fallSpeed =
         0.0f; // metres per second its flakes sink (each vertex's normal holds its flake's centre)
 };
@@ -37,6 +40,9 @@ public:
         Build build;
         MeshStyle style;
         bool perFrame = false;
+        // A cheaper form of a static mesh (the ground with fewer triangles) that a map camera looking
+        // down from far (orthographic) draws instead; empty when there is none.
+        Build coarse;
     };
 
     MeshRegistry();
@@ -44,6 +50,8 @@ public:
     // Registers (or replaces) the recipe of `id`.
     void addStatic(const std::string& id, Build build, MeshStyle style = {});
     void addPerFrame(const std::string& id, Build build, MeshStyle style = {});
+    // Gives the static recipe of `id` its cheaper form for map cameras (see Recipe::coarse).
+    void setCoarse(const std::string& id, Build coarse);
     // The recipe of the renderer's mesh id; nullptr for an empty or unknown id.
     const Recipe* find(const std::string& id) const;
 
