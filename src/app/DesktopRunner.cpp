@@ -20,6 +20,7 @@
 #include "platform/desktop/SdlWindow.h"
 #include "platform/device/Device.h"
 #include "platform/gles/GlRenderer.h"
+#include "platform/gles/ResolutionGovernor.h"
 #include "platform/gles/Screenshot.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
@@ -67,8 +68,11 @@ public:
     float screenshotAfter = 0.0f;
 
     FrameStats stats;
+    ResolutionGovernor resolution;
     // Sums of what the drawn frames cost the renderer, for the means --stats prints.
     long frames = 0, drawCalls = 0, triangles = 0, shadowDrawCalls = 0, shadowTriangles = 0;
+    double scales = 0.0;
+    float lowestScale = 1.0f;
     bool shotTaken = false;
     bool shotFailed = false;
     bool closed = false; // the window was closed during a script: frames run on undrawn
@@ -83,9 +87,12 @@ public:
         if (closed || shotTaken) return;
         const int w = window->pixelWidth();
         const int h = window->pixelHeight();
+        renderer->setResolutionScale(resolution.scale());
         renderer->drawFrame(w, h);
         const GlRenderer::Stats& drawn = renderer->stats();
         ++frames;
+        scales += renderer->resolutionScale();
+        lowestScale = std::min(lowestScale, renderer->resolutionScale());
         drawCalls += drawn.drawCalls;
         triangles += drawn.triangles;
         shadowDrawCalls += drawn.shadowDrawCalls;
@@ -102,7 +109,11 @@ public:
         }
         window->present();
         auto now = Clock::now();
-        if (lastShown_) stats.add(std::chrono::duration<double>(now - *lastShown_).count());
+        if (lastShown_) {
+            const double period = std::chrono::duration<double>(now - *lastShown_).count();
+            stats.add(period);
+            resolution.frameShown(period);
+        }
         lastShown_ = now;
     }
 
@@ -194,6 +205,11 @@ int DesktopRunner::run() {
     frames.renderer = &renderer;
     frames.screenshot = options_.screenshot;
     frames.screenshotAfter = options_.screenshotAfter;
+    // A picture is the same whatever the machine: taken at full resolution unless one is asked for.
+    const float scale = options_.renderScale > 0.0f   ? options_.renderScale
+                        : options_.screenshot.empty() ? 0.0f
+                                                      : 1.0f;
+    frames.resolution = ResolutionGovernor(scale);
     const bool wantsShot = !options_.screenshot.empty();
 
     int code = 0;
@@ -240,6 +256,8 @@ int DesktopRunner::run() {
                 "per frame: %ld draw calls, %ld triangles; shadow map %ld draw calls, %ld triangles\n",
                 frames.drawCalls / n, frames.triangles / n, frames.shadowDrawCalls / n,
                 frames.shadowTriangles / n);
+            std::printf("world resolution: %.2f of the window's on average, %.2f at the lowest\n",
+                        frames.scales / static_cast<double>(n), static_cast<double>(frames.lowestScale));
         }
         std::fflush(stdout);
     }

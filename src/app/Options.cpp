@@ -58,6 +58,11 @@ bool parseOptions(int argc, char** argv, Options& o, int& exitCode) {
     app.add_flag("--uncapped", o.uncapped,
                  "draw frames as fast as they come: no vsync and no 60 frames a second cap")
         ->excludes(headless);
+    app.add_option("--render-scale", o.renderScale,
+                   "the world's resolution against the window's, 0.6 to 1 (the interface stays sharp); by "
+                   "default it follows the frame rate")
+        ->check(CLI::Range(0.6f, 1.0f))
+        ->excludes(headless);
     auto* screenshot = app.add_option("--screenshot", o.screenshot,
                                       "save the window as a PNG file after --after seconds, then exit")
                            ->excludes(headless);

@@ -41,6 +41,9 @@ struct Options {
     bool fullscreen = false;
     int width = 1280; // --size WxH: the window's size in screen units (not with --fullscreen)
     int height = 720;
+    // --render-scale: the world's resolution against the window's, 0.6 to 1; 0 (the default) follows the
+    // frames, lowering it while they come slower than 30 a second (a --screenshot is always taken at 1).
+    float renderScale = 0.0f;
     bool uncapped = false;  // --uncapped: no vsync and no frame rate cap, so --stats shows what a frame costs
     std::string screenshot; // save the window as this PNG after `screenshotAfter` seconds, then exit
     float screenshotAfter = 0.0f; // seconds of play (real time); 0: the first frame

@@ -323,7 +323,7 @@ void main() {
 // what the player faces is lit, shadows fall toward the view and the disk shows on turning round.
 const Vec3 towardSun = glm::normalize(Vec3(0.678f, 0.643f, -0.356f));
 
-const int shadowMapSize = getenv("ZSM") ? atoi(getenv("ZSM")) : 1024; // texels along each side
+constexpr int shadowMapSize = 1024;    // texels along each side
 constexpr float shadowHalfExtent = 50; // metres from the eyes the shadow map covers, each way
 constexpr float shadowDepth = 300.0f;  // metres of the sun's view
 constexpr float cellSize = 40.0f;      // metres along each side of a cell of merged scenery
@@ -332,6 +332,10 @@ constexpr float cellSize = 40.0f;      // metres along each side of a cell of me
 constexpr std::size_t piecesFrom = 4096;
 // Metres from the eyes within which small scenery (grass tufts, shrubs) is drawn: farther, it is a pixel.
 constexpr float detailReach = 50.0f;
+// ... and beyond which a mesh with a coarse form (the ground) draws that form's pieces.
+constexpr float coarseFrom = 45.0f;
+// Metres the walls along the pieces' edges of such a mesh hang down, hiding the seams of the two forms.
+constexpr float seamSkirt = 1.5f;
 constexpr float smallestCaster = 0.35f; // metres of bounding radius: smaller things cast no shadow
 // ... and larger ones neither: the ground itself, whose slopes the sun shades anyway, would fill the map.
 constexpr float largestCaster = 2.0f * shadowHalfExtent;
@@ -357,6 +361,7 @@ struct GpuMesh {
     // A large mesh (the ground) is kept in pieces by the square of ground each covers, so that a camera
     // draws only the pieces it sees; it then has no buffers of its own.
     std::vector<GpuMesh> parts;
+    long x = 0, z = 0; // a piece's square of ground
     bool made = false;
     std::weak_ptr<const void> owner; // the data it was made from, when that can go away (terrain grids)
     bool owned = false;
@@ -400,20 +405,29 @@ void upload(GpuMesh& g, const MeshData& m, GLenum usage) {
 }
 
 // A static mesh, in pieces when it is large.
-void uploadStatic(GpuMesh& g, const MeshData& m) {
+void uploadStatic(GpuMesh& g, const MeshData& m, float skirt) {
     const MeshBounds b = m.bounds();
     const Vec3 extent = b.size();
     if (m.indices.size() / 3 <= piecesFrom || std::max(extent.x, extent.z) <= 2.0f * cellSize) {
         upload(g, m, GL_STATIC_DRAW);
         return;
     }
-    for (const MeshData& piece : m.splitByGround(cellSize)) {
+    for (const MeshData::GroundPiece& piece : m.splitByGround(cellSize, skirt)) {
         g.parts.emplace_back();
-        upload(g.parts.back(), piece, GL_STATIC_DRAW);
+        upload(g.parts.back(), piece.mesh, GL_STATIC_DRAW);
+        g.parts.back().x = piece.x;
+        g.parts.back().z = piece.z;
     }
     g.made = true;
     g.count = static_cast<GLsizei>(m.indices.size());
     g.bounds = sphereOf(b);
+}
+
+// The piece of a mesh in pieces on the square (x, z), if it has one.
+const GpuMesh* pieceAt(const GpuMesh& g, long x, long z) {
+    auto it = std::lower_bound(g.parts.begin(), g.parts.end(), std::pair(x, z),
+                               [](const GpuMesh& p, auto at) { return std::pair(p.x, p.z) < at; });
+    return it != g.parts.end() && it->x == x && it->z == z ? &*it : nullptr;
 }
 
 void destroy(GpuMesh& g) {
@@ -518,7 +532,8 @@ const Camera* overlaidCamera(const Camera& c) {
     return below && below->enabled() ? below : nullptr;
 }
 
-constexpr float heldReach = 3.0f; // metres from the eyes within which a child of the camera is held
+constexpr float minimumScale = 0.5f; // of the world's resolution
+constexpr float heldReach = 3.0f;    // metres from the eyes within which a child of the camera is held
 
 struct View {
     glm::mat4 view{1.0f};
@@ -692,6 +707,9 @@ struct GlRenderer::State {
     long frame = 0;
     Stats stats;
 
+    float scale = 1.0f;       // of the world's resolution against the window's
+    RenderTarget scaledWorld; // what the world is drawn into below the window's resolution
+
     // Posed meshes, made at most once a frame, by renderer.
     struct Posed {
         GpuMesh mesh;
@@ -765,6 +783,7 @@ struct GlRenderer::State {
         for (auto& [k, t] : targets)
             t.release();
         post.release();
+        scaledWorld.release();
         shadowMap.release();
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -774,7 +793,9 @@ struct GlRenderer::State {
         GpuMesh& g = coarse ? meshes[*item.key + "\ncoarse"] : meshes[*item.key];
         if (!g.made || (g.owned && g.owner.expired())) {
             destroy(g);
-            uploadStatic(g, (coarse ? item.recipe->coarse : item.recipe->build)(*item.renderer));
+            // Where the ground has two forms, their pieces meet at seams that the skirts hide.
+            uploadStatic(g, (coarse ? item.recipe->coarse : item.recipe->build)(*item.renderer),
+                         item.recipe->coarse ? seamSkirt : 0.0f);
             g.owned = item.renderer->meshSource != nullptr;
             g.owner = item.renderer->meshSource;
         }
@@ -954,6 +975,14 @@ std::array<float, 3> GlRenderer::sunDirection() {
     return {towardSun.x, towardSun.y, towardSun.z};
 }
 
+void GlRenderer::setResolutionScale(float scale) {
+    s_->scale = std::clamp(scale, minimumScale, 1.0f);
+}
+
+float GlRenderer::resolutionScale() const {
+    return s_->scale;
+}
+
 const GlRenderer::Stats& GlRenderer::stats() const {
     return s_->stats;
 }
@@ -1003,11 +1032,23 @@ void GlRenderer::drawFrame(int width, int height) {
 
     s.collect();
     const std::vector<Camera*> cameras = Camera::allByDepth();
-    if (!getenv("ZNOSHADOW")) s.drawShadows(cameras);
+    s.drawShadows(cameras);
+
+    // The world may be drawn at a lower resolution and stretched to the window; the interface never is.
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s.scale)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s.scale)));
+    const bool scaled =
+        (worldWidth != width || worldHeight != height) && s.scaledWorld.ensure(worldWidth, worldHeight);
+    const unsigned screen = scaled ? s.scaledWorld.fbo : 0;
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glViewport(0, 0, worldWidth, worldHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     // Cameras with a target texture first, so the interface can show this frame's picture.
     for (Camera* c : cameras) {
-        if (c->targetTexture.empty() || getenv("ZNOMAP")) continue;
+        if (c->targetTexture.empty()) continue;
         RenderTarget& t = s.targets[c->targetTexture];
         const glm::vec2 size = glm::max(c->targetTextureSize, glm::vec2(1.0f));
         if (!t.ensure(static_cast<int>(size.x), static_cast<int>(size.y))) continue;
@@ -1016,7 +1057,14 @@ void GlRenderer::drawFrame(int width, int height) {
                         {static_cast<float>(t.width), static_cast<float>(t.height)});
     }
     for (Camera* c : cameras)
-        if (c->targetTexture.empty()) s.drawCamera(*c, 0, width, height, cameras);
+        if (c->targetTexture.empty())
+            s.drawCamera(*c, screen, scaled ? worldWidth : width, scaled ? worldHeight : height, cameras);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     // The rasterizer's threads start on the world while the interface is laid out and queued.
     glFlush();
 
@@ -1026,7 +1074,7 @@ void GlRenderer::drawFrame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    if (s.uiReady && !getenv("ZNOUI")) s.ui.draw(width, height);
+    if (s.uiReady) s.ui.draw(width, height);
     s.sweep();
 }
 
@@ -1381,7 +1429,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         k.mode = i.additive ? 2 : i.recipe->style.unlit ? 1 : 0;
         k.fall = i.recipe->style.fallSpeed;
         const Material& m = i.renderer->material;
-        k.texture = getenv("ZNOTEX") ? 0 : s.texture(m.mainTexture);
+        k.texture = s.texture(m.mainTexture);
         if (k.texture) {
             k.scale = m.mainTextureScale;
             k.offset = m.mainTextureOffset;
@@ -1449,19 +1497,22 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             s.draws.push_back({key, &i.model, glm::distance(b.centre, v.eye) - b.radius});
             continue;
         }
-        // A mesh in pieces: the pieces in view.
+        // A mesh in pieces: the pieces in view, far ones in the coarse form where there is one.
+        const GpuMesh* coarse = !c.orthographic && i.recipe->coarse ? &s.meshOf(i, true) : nullptr;
         for (const GpuMesh& part : whole->parts) {
             const Sphere b = transformed(part.bounds, i.model);
             const float nearest = glm::distance(b.centre, v.eye) - b.radius;
             if (!frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) continue;
             key.mesh = &part;
+            if (coarse && nearest > coarseFrom)
+                if (const GpuMesh* far = pieceAt(*coarse, part.x, part.z)) key.mesh = far;
             s.draws.push_back({key, &i.model, nearest});
         }
     }
     s.submit(nullptr, stats.drawCalls, stats.triangles);
     // ... and on the opaque world of the screen while the rest is queued.
     if (c.targetTexture.empty()) glFlush();
-    if (withSky && !getenv("ZNOSKY")) drawSky(c, v);
+    if (withSky) drawSky(c, v);
 
     // See-through things back to front, one by one.
     if (blended.empty()) return;

@@ -44,6 +44,10 @@ public:
     // The interface's sprites, by the images' sprite ids; the game registers their shapes here.
     SpriteRegistry& sprites();
     const Stats& stats() const;
+    // The world's resolution against the window's, 0.5 to 1 (the default): below 1 the world is drawn
+    // smaller and stretched to the window, the interface always at the window's own.
+    void setResolutionScale(float scale);
+    float resolutionScale() const;
     // Towards the sun, unit (x, y, z of the world).
     static std::array<float, 3> sunDirection();
 

@@ -1,6 +1,7 @@
 #include "platform/render/MeshData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -24,7 +25,7 @@ MeshBounds MeshData::bounds() const {
     return b;
 }
 
-std::vector<MeshData> MeshData::splitByGround(float cell) const {
+std::vector<MeshData::GroundPiece> MeshData::splitByGround(float cell, float skirt) const {
     std::map<std::pair<long, long>, std::size_t> pieceOf;
     std::vector<MeshData> pieces;
     std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> remap;
@@ -48,11 +49,46 @@ std::vector<MeshData> MeshData::splitByGround(float cell) const {
             piece.indices.push_back(at->second);
         }
     }
-    std::vector<MeshData> ordered;
+    std::vector<GroundPiece> ordered;
     ordered.reserve(pieces.size());
-    for (const auto& [square, index] : pieceOf)
-        ordered.push_back(std::move(pieces[index]));
+    for (const auto& [square, index] : pieceOf) {
+        if (skirt > 0.0f) pieces[index].addSkirt(skirt);
+        ordered.push_back({square.first, square.second, std::move(pieces[index])});
+    }
     return ordered;
+}
+
+void MeshData::addSkirt(float depth) {
+    // An edge is open when no other triangle has it; vertices are matched by where they are, since flat
+    // shaded triangles each have their own.
+    using Point = std::array<long, 3>;
+    auto pointOf = [](const Vec3& p) {
+        return Point{std::lround(p.x * 1000.0f), std::lround(p.y * 1000.0f), std::lround(p.z * 1000.0f)};
+    };
+    struct Edge {
+        Vec3 a, b;
+        glm::vec4 color;
+        int uses = 0;
+    };
+    std::map<std::pair<Point, Point>, Edge> edges;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const MeshVertex& a = vertices[indices[t + k]];
+            const MeshVertex& b = vertices[indices[t + (k + 1) % 3]];
+            Point pa = pointOf(a.position), pb = pointOf(b.position);
+            if (pb < pa) std::swap(pa, pb);
+            Edge& e = edges[{pa, pb}];
+            e.a = a.position, e.b = b.position, e.color = a.color;
+            ++e.uses;
+        }
+    const Vec3 down(0.0f, depth, 0.0f);
+    for (const auto& [key, e] : edges) {
+        if (e.uses != 1) continue;
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const Vec3& p : {e.a, e.b, e.b - down, e.a - down})
+            vertices.push_back({p, Vec3(0.0f, 1.0f, 0.0f), e.color});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 void MeshData::append(const MeshData& other, const glm::mat4& transform) {

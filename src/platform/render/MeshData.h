@@ -31,7 +31,12 @@ struct MeshData {
     MeshBounds bounds() const;
     // The triangles grouped by the square of the ground (x, z), `cell` metres a side, that each one's centre
     // lies in, so that a large mesh can be culled piece by piece; pieces come in order of their squares.
-    std::vector<MeshData> splitByGround(float cell) const;
+    // With a `skirt`, each piece's open edges hang a wall that many metres down, lit as ground, so that
+    // pieces of a finer and a coarser form of one surface side by side leave no gap between them.
+    struct GroundPiece;
+    std::vector<GroundPiece> splitByGround(float cell, float skirt = 0.0f) const;
+    // Hangs a wall `depth` metres down from every open edge (one that only one triangle has).
+    void addSkirt(float depth);
     // Adds another mesh moved by `transform` (normals follow its rotation).
     void append(const MeshData& other, const glm::mat4& transform = glm::mat4(1.0f));
     // Flat-shaded primitives, appended.
@@ -43,6 +48,11 @@ struct MeshData {
                   const glm::vec4& color);
     // A low-poly ball (8 slices, 5 stacks) with its normals pointing out.
     void addSphere(float radius, const Vec3& center, const glm::vec4& color);
+};
+
+struct MeshData::GroundPiece {
+    long x = 0, z = 0; // the square: its corner at (x * cell, z * cell)
+    MeshData mesh;
 };
 
 } // namespace zeph
