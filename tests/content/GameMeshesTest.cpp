@@ -98,6 +98,30 @@ TEST_F(GameMeshesTest, TerrainCoversTheHeightGridWithTwoFlatTrianglesPerCell) {
         EXPECT_GE(v.normal.y, 0.0f) << "terrain faces must face up for the sun";
 }
 
+TEST_F(GameMeshesTest, TheCoarseTerrainTakesEveryOtherLineButKeepsItsEdgesAndCorners) {
+    // 6 x 5 samples: columns 0, 2, 4, 5 and rows 0, 2, 4 are kept, so 3 x 2 cells.
+    HeightGrid grid;
+    grid.columns = 6;
+    grid.rows = 5;
+    grid.spacing = 2.0f;
+    for (int i = 0; i < grid.columns * grid.rows; ++i)
+        grid.heights.push_back(static_cast<float>(i % 7));
+    const MeshData fine = GameMeshes::terrain(grid, brown);
+    const MeshData coarse = GameMeshes::terrain(grid, brown, 2);
+    EXPECT_EQ(coarse.indices.size(), std::size_t(3 * 2 * 2 * 3));
+    expectNear(coarse.bounds().min, {0.0f, coarse.bounds().min.y, 0.0f});
+    expectNear(coarse.bounds().max, {10.0f, coarse.bounds().max.y, 8.0f});
+    // Every corner of the coarse ground is a sample of the fine one, at its height.
+    auto sample = [&](const Vec3& p) {
+        const int c = static_cast<int>(std::lround(p.x / grid.spacing)),
+                  r = static_cast<int>(std::lround(p.z / grid.spacing));
+        return grid.heights[static_cast<std::size_t>(r * grid.columns + c)];
+    };
+    for (const MeshVertex& v : coarse.vertices)
+        EXPECT_FLOAT_EQ(v.position.y, sample(v.position)) << v.position.x << "," << v.position.z;
+    EXPECT_EQ(GameMeshes::terrain(grid, brown, 1).indices, fine.indices);
+}
+
 TEST_F(GameMeshesTest, TheTerrainIsMadeFromTheHeightGridItsRendererCarries) {
     auto grid = std::make_shared<HeightGrid>();
     grid->columns = grid->rows = 3;

@@ -547,3 +547,108 @@ TEST_F(MeshRenderTest, ACameraWithATargetTextureDrawsIntoItAndRegistersIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A flat field of `cells` x `cells` quads, `spacing` metres apart, its corner at the origin: two triangles a
+// quad, each with its own vertices, as the land is made.
+MeshData field(int cells, float spacing, const glm::vec4& colour) {
+    MeshData m;
+    for (int r = 0; r < cells; ++r)
+        for (int c = 0; c < cells; ++c) {
+            const Vec3 a(c * spacing, 0.0f, r * spacing), b((c + 1) * spacing, 0.0f, r * spacing),
+                d(c * spacing, 0.0f, (r + 1) * spacing), e((c + 1) * spacing, 0.0f, (r + 1) * spacing);
+            m.addTriangle(a, d, e, colour);
+            m.addTriangle(a, e, b, colour);
+        }
+    return m;
+}
+
+} // namespace
+
+TEST_F(MeshRenderTest, ALargeGroundIsDrawnOnlyWhereItIsSeenAndFarPiecesInItsCoarseForm) {
+    ground->setActive(false);
+    // 200 m of 2 m quads (20,000 triangles); its coarse form has 4 m quads.
+    renderer->meshes().addStatic("Field",
+                                 [](const Renderer& r) { return field(100, 2.0f, r.material.color); });
+    renderer->meshes().setCoarse("Field",
+                                 [](const Renderer& r) { return field(50, 4.0f, r.material.color); });
+    SceneObject& land = engine.createObject("Land");
+    land.transform().setPosition({-100.0f, 0.0f, -100.0f});
+    land.add<Renderer>(Material{"Standard", grass}).mesh = "Field";
+    RenderSettings::horizonDistance = 0.0f;
+    draw();
+    const long seen = renderer->stats().triangles;
+    EXPECT_TRUE(std::abs(centre().g - centre().r) > 20) << "the ground fills the lower view";
+    EXPECT_TRUE(at(W / 2, H - 2).g > at(W / 2, H - 2).r) << "under the eyes too";
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, 20000 / 2) << "only the pieces in view, the far ones coarse";
+
+    // Looking down on it from far above (a map camera) the coarse form is drawn whole, no finer.
+    camera->orthographic = true;
+    camera->orthographicSize = 120.0f;
+    camera->transform().setPosition({0.0f, 150.0f, 0.0f});
+    camera->transform().setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f)));
+    camera->farClipPlane = 400.0f;
+    draw();
+    EXPECT_LE(renderer->stats().triangles, 5000L + 5000L) << "the coarse form's 5,000 and its skirts";
+    EXPECT_GE(renderer->stats().triangles, 5000L);
+    for (const auto& [x, y] : {std::pair(W / 2, H / 2), std::pair(10, 10), std::pair(W - 10, H - 10)})
+        EXPECT_TRUE(at(x, y).g > at(x, y).r + 20) << x << "," << y << ": no gap in the land";
+}
+
+TEST_F(MeshRenderTest, SmallSceneryIsDrawnOnlyNearTheEyesAndNeverByAMapCamera) {
+    MeshStyle small;
+    small.mergeable = true;
+    small.detail = true;
+    renderer->meshes().addStatic(
+        "Tuft",
+        [](const Renderer& r) {
+            MeshData m;
+            m.addBox(Vec3(0.0f), Vec3(2.0f), r.material.color);
+            return m;
+        },
+        small);
+    SceneObject& tuft = engine.createObject("Tuft");
+    tuft.add<Renderer>(Material{"Standard", red}).mesh = "Tuft";
+    struct Case {
+        float distance;
+        bool drawn;
+    };
+    for (const Case& c : {Case{15.0f, true}, Case{45.0f, true}, Case{70.0f, false}}) {
+        SCOPED_TRACE(c.distance);
+        // Alone in its cell, put level with the eyes so it is the centre pixel when drawn.
+        tuft.transform().setPosition({0.0f, 2.0f, c.distance});
+        camera->farClipPlane = 1000.0f;
+        draw();
+        EXPECT_EQ(reddish(centre()), c.drawn);
+    }
+    tuft.transform().setPosition({0.0f, 0.0f, 0.0f});
+    camera->orthographic = true;
+    camera->orthographicSize = 10.0f;
+    camera->transform().setPosition({0.0f, 50.0f, 0.0f});
+    camera->transform().setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(1.0f, 0.0f, 0.0f)));
+    draw();
+    EXPECT_FALSE(reddish(centre())) << "a map camera leaves it out";
+}
+
+TEST_F(MeshRenderTest, AtALowerResolutionTheWorldStillFillsTheWindow) {
+    solid("Box", {0.0f, 2.0f, 10.0f}, Vec3(1.0f), red);
+    draw();
+    const std::vector<unsigned char> full = pixels;
+    renderer->setResolutionScale(0.5f);
+    EXPECT_FLOAT_EQ(renderer->resolutionScale(), 0.5f);
+    draw();
+    EXPECT_TRUE(reddish(centre()));
+    // Sky at the top, ground at the bottom, corner to corner: nothing is left black.
+    for (const auto& [x, y] :
+         {std::pair(0, 0), std::pair(W - 1, 0), std::pair(0, H - 1), std::pair(W - 1, H - 1)}) {
+        const Pixel p = at(x, y);
+        EXPECT_GT(p.r + p.g + p.b, 60) << x << "," << y;
+    }
+    renderer->setResolutionScale(0.1f);
+    EXPECT_FLOAT_EQ(renderer->resolutionScale(), 0.5f) << "no lower than half";
+    renderer->setResolutionScale(1.0f);
+    draw();
+    EXPECT_EQ(pixels, full) << "back at full resolution the picture is the same";
+}

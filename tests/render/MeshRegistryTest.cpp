@@ -117,4 +117,39 @@ TEST(MeshDataTest, ASphereAppendedToAMeshLeavesTheOtherNormalsAsTheyWere) {
     EXPECT_EQ(m.indices.size() % 3, 0u);
 }
 
+TEST(MeshDataTest, SplittingByGroundPutsEachTriangleInTheSquareOfItsCentreAndSkirtsTheOpenEdges) {
+    // 4 x 4 quads of 20 m: with 40 m squares, four pieces of 2 x 2 quads (8 triangles) each.
+    MeshData field;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const Vec3 a(c * 20.0f, 1.0f, r * 20.0f), b(a.x + 20.0f, 1.0f, a.z), d(a.x, 1.0f, a.z + 20.0f),
+                e(a.x + 20.0f, 1.0f, a.z + 20.0f);
+            field.addTriangle(a, d, e, glm::vec4(1.0f));
+            field.addTriangle(a, e, b, glm::vec4(1.0f));
+        }
+    const auto pieces = field.splitByGround(40.0f);
+    ASSERT_EQ(pieces.size(), 4u);
+    const std::pair<long, long> squares[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        const MeshData::GroundPiece& p = pieces[i];
+        EXPECT_EQ(std::pair(p.x, p.z), squares[i]) << "in order of their squares";
+        EXPECT_EQ(p.mesh.indices.size(), 8u * 3u);
+        const MeshBounds b = p.mesh.bounds();
+        EXPECT_FLOAT_EQ(b.min.x, p.x * 40.0f);
+        EXPECT_FLOAT_EQ(b.max.x, p.x * 40.0f + 40.0f);
+        EXPECT_FLOAT_EQ(b.min.z, p.z * 40.0f);
+        EXPECT_FLOAT_EQ(b.max.z, p.z * 40.0f + 40.0f);
+    }
+    // With a skirt, each piece's eight open edges hang a wall of two triangles 1.5 m down; inner edges none.
+    const auto skirted = field.splitByGround(40.0f, 1.5f);
+    ASSERT_EQ(skirted.size(), 4u);
+    for (const MeshData::GroundPiece& p : skirted) {
+        EXPECT_EQ(p.mesh.indices.size(), (8u + 8u * 2u) * 3u);
+        EXPECT_FLOAT_EQ(p.mesh.bounds().min.y, -0.5f);
+        EXPECT_FLOAT_EQ(p.mesh.bounds().max.y, 1.0f);
+    }
+    EXPECT_TRUE(MeshData{}.splitByGround(40.0f).empty());
+}
+
 } // namespace
