@@ -1,5 +1,5 @@
 // The kinds of level and the order that teaches them: the first level of each kind has that kind alone, and
-// check-levels refuses data where it does not.
+// check-levels refuses data where it does not. And the shipped levels' curve: harder ten levels at a time.
 #include "AssetFolder.h"
 #include "ShippedCatalog.h"
 
@@ -90,6 +90,55 @@ TEST(LevelKinds, TheShippedLevelsBringInEachKindOnItsOwnAndThenMixIt) {
             spawners = level.predatorSpawners.size();
         }
     EXPECT_GT(spawners, c.level(6)->predatorSpawners.size());
+}
+
+// What makes ten levels harder than the ten before, on average over their targets and levels.
+struct Hardness {
+    float health = 0.0f; // of a target
+    float alert = 0.0f;  // metres at which a target of the waves takes alarm
+    int predatorSpawners = 0;
+    int nights = 0; // levels with a fog of their own, thicker than the theme's
+};
+
+Hardness hardnessOf(const GameCatalog& c, int first, int last) {
+    Hardness h;
+    int targets = 0, waveTargets = 0;
+    for (int n = first; n <= last; ++n) {
+        const LevelData& l = *c.level(n);
+        std::vector<const AnimalData*> counted;
+        for (const WaveData& w : l.waves)
+            for (const AnimalData& a : w.animals)
+                if (a.target) {
+                    counted.push_back(&a);
+                    h.alert += static_cast<float>(a.alertDistance.value_or(40));
+                    ++waveTargets;
+                }
+        if (l.runningLoop)
+            for (const AnimalData& a : l.runningLoop->animals)
+                if (a.target) counted.push_back(&a);
+        for (const AnimalData* a : counted)
+            h.health += c.animal(a->kind)->health;
+        targets += static_cast<int>(counted.size());
+        h.predatorSpawners += static_cast<int>(l.predatorSpawners.size());
+        if (l.fog && l.fog->enabled && l.fog->density > c.theme(l.theme)->fog.density) ++h.nights;
+    }
+    h.health /= static_cast<float>(std::max(targets, 1));
+    h.alert /= static_cast<float>(std::max(waveTargets, 1));
+    return h;
+}
+
+TEST(LevelKinds, TheShippedHuntGetsHarderTenLevelsAtATime) {
+    const GameCatalog& c = shippedCatalog();
+    ASSERT_EQ(c.levels.size(), 30u);
+    const Hardness blocks[] = {hardnessOf(c, 1, 10), hardnessOf(c, 11, 20), hardnessOf(c, 21, 30)};
+    for (int b = 1; b < 3; ++b) {
+        SCOPED_TRACE("levels " + std::to_string(b * 10 + 1) + " to " + std::to_string(b * 10 + 10));
+        const Hardness &before = blocks[b - 1], &now = blocks[b];
+        EXPECT_GT(now.health, before.health) << "tougher targets";
+        EXPECT_GT(now.alert, before.alert) << "warier targets";
+        EXPECT_GT(now.predatorSpawners, before.predatorSpawners) << "more predators";
+        EXPECT_GT(now.nights, before.nights) << "more night-like fog";
+    }
 }
 
 // A copy of the shipped assets with all the shipped levels, their files as json to change.
