@@ -1,6 +1,7 @@
 #include "scenes/LevelKinds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace zeph {
@@ -18,44 +19,26 @@ std::vector<LevelKind> LevelKinds::of(const LevelData& l) {
     return kinds;
 }
 
+namespace {
+
+// By LevelKind: what the kind is called and the level's field that makes it.
+struct Names {
+    const char* name;
+    const char* field;
+};
+constexpr Names names[] = {{"time-based", "isTimeBasedLevel"},     {"infrared", "isInfraRedLevel"},
+                           {"running loop", "isRunningLoopLevel"}, {"triggered", "isTriggeredEnableLevel"},
+                           {"rescue", "isSaveVictimLevel"},        {"predators", "predatorSpawners"},
+                           {"crossings", "crossingSpawners"}};
+
+} // namespace
+
 const char* LevelKinds::name(LevelKind kind) {
-    switch (kind) {
-    case LevelKind::timeBased:
-        return "time-based";
-    case LevelKind::infrared:
-        return "infrared";
-    case LevelKind::runningLoop:
-        return "running loop";
-    case LevelKind::triggered:
-        return "triggered";
-    case LevelKind::rescue:
-        return "rescue";
-    case LevelKind::predators:
-        return "predators";
-    case LevelKind::crossings:
-        return "crossings";
-    }
-    return "";
+    return names[static_cast<int>(kind)].name;
 }
 
 const char* LevelKinds::field(LevelKind kind) {
-    switch (kind) {
-    case LevelKind::timeBased:
-        return "isTimeBasedLevel";
-    case LevelKind::infrared:
-        return "isInfraRedLevel";
-    case LevelKind::runningLoop:
-        return "isRunningLoopLevel";
-    case LevelKind::triggered:
-        return "isTriggeredEnableLevel";
-    case LevelKind::rescue:
-        return "isSaveVictimLevel";
-    case LevelKind::predators:
-        return "predatorSpawners";
-    case LevelKind::crossings:
-        return "crossingSpawners";
-    }
-    return "";
+    return names[static_cast<int>(kind)].field;
 }
 
 namespace {
