@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the game on SDL's offscreen driver (Mesa's software renderer): the menu,
-# the daily reward, each theme in play, the scope, the infrared view, the rescue level and an outcome page. Builds the release
-# game first. Pictures go to docs/pictures (or the folder given).
+# the daily reward, each theme in play, the scope, the infrared view, a running loop, predators, crossings,
+# the rescue level and an outcome page. Builds the release game first. Pictures go to docs/pictures (or the
+# folder given).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/pictures}"
@@ -30,4 +31,7 @@ shot infrared 3 --level 3 --script "$scripts/infrared_view.scenario"
 shot snow 2.5 --level 4 --script "$root/tools/pictures/started.scenario"
 shot desert 2.5 --level 5 --script "$root/tools/pictures/started.scenario"
 shot rescue 2.5 --level 6 --script "$root/tools/pictures/started.scenario"
+shot loop 7.1 --level 20 --script "$root/tools/pictures/loop.scenario"
+shot predators 28.6 --level 7 --script "$root/tools/pictures/predators.scenario"
+shot crossing 46.6 --level 8 --script "$root/tools/pictures/crossing.scenario"
 shot outcome 36 --level 1 --script "$root/tests/scenario/scripts/level01_complete.scenario"

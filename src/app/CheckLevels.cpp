@@ -5,6 +5,7 @@
 #include "menu/PageHandler.h"
 #include "scenes/GunEconomy.h"
 #include "scenes/LevelData.h"
+#include "scenes/LevelKinds.h"
 
 namespace zeph {
 
@@ -21,6 +22,8 @@ int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck,
     std::vector<std::string> errors = loadGameCatalog(dir, catalog);
     if (errors.empty()) {
         errors = GunEconomy::check(catalog, PageHandler::startingCoins);
+        std::vector<std::string> order = LevelKinds::checkTeachingOrder(catalog);
+        errors.insert(errors.end(), order.begin(), order.end());
         if (terrainCheck) {
             std::vector<std::string> terrain = terrainCheck(catalog);
             errors.insert(errors.end(), terrain.begin(), terrain.end());

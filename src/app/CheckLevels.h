@@ -15,7 +15,8 @@ struct GameCatalog;
 using TerrainCheck = std::function<std::vector<std::string>(const GameCatalog&)>;
 
 // Loads `dir`, prints every error on its own line to `out`; on a clean load it checks that every gun can be
-// bought by the level that needs it (GunEconomy) and runs `terrainCheck` (when given), printing their errors;
+// bought by the level that needs it (GunEconomy), that the first level of each kind has that kind alone
+// (LevelKinds) and runs `terrainCheck` (when given), printing their errors;
 // it ends with one summary line:
 // "assets OK: 8 levels, 6 animal kinds, 10 guns" or "assets refused: 3 errors". Returns 0 when clean, else 1.
 int checkLevelsCommand(const std::string& dir, const TerrainCheck& terrainCheck, std::FILE* out);

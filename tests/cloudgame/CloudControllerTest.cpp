@@ -49,7 +49,8 @@ TEST(CloudController, AnUnavailableBackendIsLoggedAndEnablesNothingButEventsAreS
     EXPECT_NE(*w.controller->dependencyStatus(), CloudController::available);
     EXPECT_FALSE(w.initialised);
     EXPECT_FALSE(w.client->analyticsCollectionEnabled());
-    EXPECT_TRUE(Log::contains("Could not resolve all cloud dependencies"));
+    // The status comes with the answer; the start-up routine reads it, and logs, on its next frame.
+    EXPECT_TRUE(w.runUntil([] { return Log::contains("Could not resolve all cloud dependencies"); }, 5.0));
 
     // Collection was switched off by the test and nothing switched it on: switch it on to see that the
     // attempt reaches the client, and that its failure stays there.

@@ -1,5 +1,6 @@
-// The animals as the levels build them, one model per species: what tells each apart, the hit zones inside
-// the mesh's head and body, legs that step as fast as the animal goes, grazing and the fall on death.
+// The animals as the levels build them, one model per species: what tells each apart; and for every kind, of
+// whatever size, the hit zones inside the mesh's head and body, legs that step as fast as the animal goes,
+// grazing and the fall on death.
 #include "content/AnimalMeshes.h"
 #include "content/GameMeshes.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace zeph;
 using zeph::test::shippedCatalog;
@@ -47,30 +49,52 @@ float insideFraction(const MeshBounds& a, const MeshBounds& b) {
     return (d.x * d.y * d.z) / (s.x * s.y * s.z);
 }
 
-// Every species of the shipped kinds, built as a level builds it, standing at the origin facing +z.
+// Every shipped kind, built as a level builds it, standing facing +z, each at its own spot 20 m along x so
+// that a ray at one never meets another.
 class SpeciesTest : public ::testing::Test {
 protected:
+    struct Built {
+        const AnimalKind* kind;
+        AnimalSpecies species;
+        BuiltAnimal animal;
+    };
+
     SpeciesTest() {
         GameMeshes::registerAll(registry);
         engine.beginBuild();
         for (const AnimalKind& kind : shippedCatalog().animals) {
             const bool bird = AnimalMeshes::speciesOf(kind.name) == AnimalSpecies::eagle;
             BuiltAnimal b = AnimalBuilder::buildBody(engine, nullptr, kind, bird ? "Eagle" : "Body", false);
-            b.body->transform().setPosition({static_cast<float>(bodies.size()) * 20.0f, 0.0f, 0.0f});
-            // The first kind of each species stands for it.
-            bodies.try_emplace(AnimalBuilder::speciesOf(kind, b.body->name), b);
+            b.body->transform().setPosition({static_cast<float>(kinds.size()) * 20.0f, 0.0f, 0.0f});
+            kinds.push_back({&kind, AnimalBuilder::speciesOf(kind, b.body->name), b});
         }
+        // The first kind of each species stands for it where the species' look is tested.
+        for (const Built& k : kinds)
+            bodies.try_emplace(k.species, k.animal);
         engine.endBuild();
         engine.runFrames(2);
     }
 
-    Renderer& model(AnimalSpecies s) { return *bodies.at(s).body->find("Model")->get<Renderer>(); }
-    AnimalShape shapeOf(AnimalSpecies s) {
+    static Renderer& model(const BuiltAnimal& b) { return *b.body->find("Model")->get<Renderer>(); }
+    Renderer& model(AnimalSpecies s) { return model(bodies.at(s)); }
+    static AnimalShape shapeOf(const BuiltAnimal& b, AnimalSpecies s) {
         AnimalShape shape;
-        EXPECT_TRUE(GameMeshes::animalShape(model(s).object(), shape));
+        EXPECT_TRUE(GameMeshes::animalShape(model(b).object(), shape));
         shape.species = s;
         shape.bird = s == AnimalSpecies::eagle;
         return shape;
+    }
+    AnimalShape shapeOf(AnimalSpecies s) { return shapeOf(bodies.at(s), s); }
+    static AnimalShape shapeOf(const Built& k) { return shapeOf(k.animal, k.species); }
+    // Every kind on four legs.
+    std::vector<Built> beasts() const {
+        std::vector<Built> out;
+        for (const Built& k : kinds)
+            if (k.species != AnimalSpecies::eagle) out.push_back(k);
+        return out;
+    }
+    static MeshData mesh(const Built& k, const AnimalPose& pose = {}, AnimalParts* parts = nullptr) {
+        return AnimalMeshes::build(shapeOf(k.animal, k.species), pose, model(k.animal).material.color, parts);
     }
     MeshData mesh(AnimalSpecies s, const AnimalPose& pose = {}, AnimalParts* parts = nullptr) {
         return AnimalMeshes::build(shapeOf(s), pose, model(s).material.color, parts);
@@ -78,6 +102,7 @@ protected:
 
     Engine engine;
     MeshRegistry registry;
+    std::vector<Built> kinds; // in the catalogue's order
     std::map<AnimalSpecies, BuiltAnimal> bodies;
 };
 
@@ -111,16 +136,16 @@ TEST(AnimalSpecies, KindAndBodyNamesPickTheSpeciesAndItsMesh) {
 }
 
 TEST_F(SpeciesTest, EveryShippedKindShowsItsSpeciesMeshThroughTheRegistry) {
-    ASSERT_EQ(bodies.size(), std::size(everySpecies)) << "one kind of each species ships";
-    for (AnimalSpecies s : everySpecies) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
-        Renderer& r = model(s);
-        EXPECT_EQ(r.mesh, AnimalMeshes::meshId(s));
+    ASSERT_EQ(bodies.size(), std::size(everySpecies)) << "a kind of each species ships";
+    for (const Built& k : kinds) {
+        SCOPED_TRACE(k.kind->name);
+        Renderer& r = model(k.animal);
+        EXPECT_EQ(r.mesh, AnimalMeshes::meshId(k.species));
         const MeshRegistry::Recipe* recipe = registry.find(r.mesh);
         ASSERT_NE(recipe, nullptr);
         EXPECT_TRUE(recipe->perFrame);
-        EXPECT_TRUE(samePositions(recipe->build(r), mesh(s, GameMeshes::animalPose(r.object()))));
-        EXPECT_NE(bodies.at(s).body->get<StrideCycle>(), nullptr);
+        EXPECT_TRUE(samePositions(recipe->build(r), mesh(k, GameMeshes::animalPose(r.object()))));
+        EXPECT_NE(k.animal.body->get<StrideCycle>(), nullptr);
     }
 }
 
@@ -205,12 +230,13 @@ TEST_F(SpeciesTest, TheBoarsBackBristlesTheBearIsTheBulkiestAndTheMooseHasAHump)
         EXPECT_GT(widthPerLength(S::bear), widthPerLength(s) * 1.2f) << AnimalMeshes::meshId(s);
 }
 
-TEST_F(SpeciesTest, TheHitZonesSitInTheMeshsHeadAndBody) {
-    for (AnimalSpecies s : everySpecies) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
-        const AnimalShape shape = shapeOf(s);
+TEST_F(SpeciesTest, EveryKindsHitZonesSitInItsMeshsHeadAndBody) {
+    ASSERT_EQ(kinds.size(), shippedCatalog().animals.size());
+    for (const Built& k : kinds) {
+        SCOPED_TRACE(k.kind->name);
+        const AnimalShape shape = shapeOf(k.animal, k.species);
         AnimalParts parts;
-        mesh(s, {}, &parts);
+        mesh(k, {}, &parts);
         // The skull round the head sphere's centre and about its size.
         EXPECT_LT(glm::distance(centreOf(parts.head), shape.headCenter), shape.headRadius * 0.35f);
         EXPECT_GT(parts.head.size().y, shape.headRadius * 0.9f);
@@ -219,39 +245,46 @@ TEST_F(SpeciesTest, TheHitZonesSitInTheMeshsHeadAndBody) {
         const MeshBounds box{shape.torsoCenter - shape.torsoSize * 0.5f,
                              shape.torsoCenter + shape.torsoSize * 0.5f};
         EXPECT_GT(insideFraction(parts.torso, box), 0.6f);
-        if (s == AnimalSpecies::eagle) {
+        if (k.species == AnimalSpecies::eagle) {
             // The bird's box spans its wings: the body sits in its middle and the wings reach its ends.
             EXPECT_LT(glm::distance(centreOf(parts.torso), shape.torsoCenter), shape.torsoSize.y * 0.5f);
-            EXPECT_GE(mesh(s).bounds().size().x, shape.torsoSize.x * 0.95f);
+            EXPECT_GE(mesh(k).bounds().size().x, shape.torsoSize.x * 0.95f);
         } else {
             EXPECT_GT(insideFraction(box, parts.torso), 0.6f);
         }
     }
 }
 
-TEST_F(SpeciesTest, AShotAtTheMeshsHeadMeetsTheHeadZoneAndAtItsBodyTheBodyZone) {
+TEST_F(SpeciesTest, AShotAtAnyKindsDrawnHeadMeetsItsHeadZoneAndAtItsBodyItsBody) {
     Physics::syncTransforms();
-    for (AnimalSpecies s : quadrupeds) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
-        AnimalParts parts;
-        mesh(s, {}, &parts);
-        const Transform& t = model(s).object().transform();
-        // From the side, 10 m off, at the middle of the drawn skull and of the drawn torso.
-        auto shoot = [&](const MeshBounds& part) {
-            const Vec3 at = t.transformPoint(centreOf(part));
+    for (const Built& k : kinds) {
+        if (k.species == AnimalSpecies::eagle) continue; // a bird is shot out of the sky, not from the side
+        SCOPED_TRACE(k.kind->name);
+        const Transform& t = model(k.animal).object().transform();
+        // From either side and from the front, 10 m off, at the drawn skull's middle and the drawn torso's.
+        auto shoot = [&](const Vec3& at, const Vec3& from) {
+            const Vec3 world = t.transformPoint(at);
             RayHit hit;
-            EXPECT_TRUE(Physics::raycast(at + Vec3(10.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), hit, 20.0f));
-            return hit.collider ? hit.collider->object().tag : std::string("nothing");
+            EXPECT_TRUE(Physics::raycast(world + from * 10.0f, -from, hit, 20.0f));
+            if (!hit.collider) return std::string("nothing");
+            // The zone of this animal, not of a neighbour's.
+            EXPECT_EQ(hit.collider->object().parent(), k.animal.body) << hit.collider->object().name;
+            return hit.collider->object().tag;
         };
-        EXPECT_EQ(shoot(parts.head), "Head");
-        const std::string body = shoot(parts.torso);
-        EXPECT_TRUE(body == "AnimalBody" || body == "HitBox") << body;
+        AnimalParts parts;
+        mesh(k, {}, &parts);
+        for (const Vec3 from : {Vec3(1, 0, 0), Vec3(-1, 0, 0)}) {
+            EXPECT_EQ(shoot(centreOf(parts.head), from), "Head");
+            const std::string body = shoot(centreOf(parts.torso), from);
+            EXPECT_TRUE(body == "AnimalBody" || body == "HitBox") << body;
+        }
+        EXPECT_EQ(shoot(centreOf(parts.head), Vec3(0, 0, 1)), "Head") << "from the front";
     }
 }
 
 TEST_F(SpeciesTest, LegsStepWithTheStrideAndStandStillWhenTheAnimalDoes) {
-    for (AnimalSpecies s : quadrupeds) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
+    for (const Built& s : beasts()) {
+        SCOPED_TRACE(s.kind->name);
         auto walk = [&](float phase, float speed) { return mesh(s, {"Walk", 0.0f, 1.0f, phase, speed}); };
         // Standing in the walk state: the stride's phase moves nothing.
         EXPECT_TRUE(samePositions(walk(0.0f, 0.0f), walk(0.5f, 0.0f)));
@@ -278,8 +311,8 @@ float strideLength(const std::function<MeshData(float)>& at, float middle) {
 }
 
 TEST_F(SpeciesTest, TheRunReachesFurtherThanTheWalkAndASlowWalkLessThanABriskOne) {
-    for (AnimalSpecies s : quadrupeds) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
+    for (const Built& s : beasts()) {
+        SCOPED_TRACE(s.kind->name);
         const float middle = shapeOf(s).torsoCenter.z;
         const float slow = strideLength(
             [&](float p) {
@@ -302,8 +335,8 @@ TEST_F(SpeciesTest, TheRunReachesFurtherThanTheWalkAndASlowWalkLessThanABriskOne
 }
 
 TEST_F(SpeciesTest, AGrazingAnimalPutsItsMuzzleDownToTheGrass) {
-    for (AnimalSpecies s : quadrupeds) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
+    for (const Built& s : beasts()) {
+        SCOPED_TRACE(s.kind->name);
         const AnimalShape shape = shapeOf(s);
         AnimalParts standing, grazing;
         mesh(s, {"Idle", 0.0f, 1.0f}, &standing);
@@ -315,8 +348,8 @@ TEST_F(SpeciesTest, AGrazingAnimalPutsItsMuzzleDownToTheGrass) {
 }
 
 TEST_F(SpeciesTest, ADeadAnimalBucklesFallsOnItsSideAndThenLiesStill) {
-    for (AnimalSpecies s : quadrupeds) {
-        SCOPED_TRACE(AnimalMeshes::meshId(s));
+    for (const Built& s : beasts()) {
+        SCOPED_TRACE(s.kind->name);
         AnimalParts standing;
         mesh(s, {}, &standing);
         auto torso = [&](float t) {
