@@ -7,12 +7,14 @@
 #
 # GAME_BINARY defaults to build/release/zephrallo (an optimised build: a sanitizer build measures the
 # sanitizer). SECONDS of scripted play are measured after START (default 8). Levels without an infrared
-# view show "-" in that column. LEVELS="1 3" and THREADS="1" narrow the table.
+# view show "-" in that column. LEVELS="1 3" and THREADS="1" narrow the table. The world's resolution
+# follows the frame rate (the "scale" column is its mean against the window's); SCALE=1 holds it at full.
 set -u
 cd "$(dirname "$0")/.."
 game=${1:-build/release/zephrallo}
 seconds=${2:-8}
 levels=${LEVELS:-1 2 3 4 5 6 7 8}
+scale=${SCALE:-}
 threads=${THREADS:-1 all}
 [ -x "$game" ] || {
     echo "no game binary at $game (build it: cmake -S . -B build/release -G Ninja && cmake --build build/release --target zephrallo)" >&2
@@ -23,11 +25,12 @@ trap 'rm -rf "$work"' EXIT
 
 # The script of one view: START, the help closed, then the view held for the measured seconds.
 script() {
-    local view=$1 level=$2 file=$work/$1_$2.scenario
+    local view=$1 level=$2 file=$work/$1_$2.scenario data
+    data=$(levelFile "$level")
     {
         echo "wait 0.5"
         # A level that skips its camera flight starts at once, with no description or help to close.
-        if ! grep -q '"dontShowLevelCamera": *true' "assets/levels/level0$level.json"; then
+        if ! grep -q '"dontShowLevelCamera": *true' "$data"; then
             echo "tap StartButton"
             echo "tap HelpClose"
         fi
@@ -48,7 +51,7 @@ script() {
         case $view in
         # Aimed at the nearest animal where one is in the field at the start (the rescue level's come later).
         scope)
-            grep -q '"isSaveVictimLevel": *true' "assets/levels/level0$level.json" || echo "aim nearest"
+            grep -q '"isSaveVictimLevel": *true' "$data" || echo "aim nearest"
             echo "tap Zoombtn"
             echo "wait 1"
             ;;
@@ -59,10 +62,16 @@ script() {
     echo "$file"
 }
 
-# "frame times: frames 812: median 9.1 ms, 95th 12.0 ms, 99th 14.2 ms, worst 30.5 ms" -> "9.1 12.0 14.2"
+# "frame times: frames 812: median 9.1 ms, 95th 12.0 ms, 99th 14.2 ms, worst 30.5 ms" -> "9.1 12.0 14.2",
+# then the mean of "world resolution: 0.85 of the window's on average, ..." -> "0.85"
 figures() {
-    sed -n 's/^frame times: frames [0-9]*: median \([0-9.]*\) ms, 95th \([0-9.]*\) ms, 99th \([0-9.]*\) ms.*/\1 \2 \3/p'
+    local out=$1 times mean
+    times=$(echo "$out" | sed -n 's/^frame times: frames [0-9]*: median \([0-9.]*\) ms, 95th \([0-9.]*\) ms, 99th \([0-9.]*\) ms.*/\1 \2 \3/p')
+    mean=$(echo "$out" | sed -n "s/^world resolution: \([0-9.]*\) of the window's.*/\1/p")
+    [ -n "$times" ] && echo "$times ${mean:--}"
 }
+
+levelFile() { printf 'assets/levels/level%02d.json' "$1"; }
 
 run() {
     local level=$1 view=$2 thread=$3 out
@@ -71,29 +80,29 @@ run() {
     local env=(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
     [ "$thread" = all ] || env+=(LP_NUM_THREADS="$thread")
     out=$(env "${env[@]}" "$game" --assets "$PWD/assets" --quiet --fresh --seed 1 --level "$level" --size 1280x720 --uncapped \
-        --stats --script "$file" 2>&1)
+        ${scale:+--render-scale "$scale"} --stats --script "$file" 2>&1)
     local f
-    f=$(echo "$out" | figures)
+    f=$(figures "$out")
     if [ -z "$f" ] || ! echo "$out" | grep -q "scenario passed"; then
-        echo "- - -"
+        echo "- - - -"
     else
         echo "$f"
     fi
 }
 
-infraredLevel() { grep -q '"isInfraRedLevel": *true' "assets/levels/level0$1.json"; }
+infraredLevel() { grep -q '"isInfraRedLevel": *true' "$(levelFile "$1")"; }
 
-printf "%-6s %-9s %-7s %8s %8s %8s\n" level view threads median p95 p99
+printf "%-6s %-9s %-7s %8s %8s %8s %6s\n" level view threads median p95 p99 scale
 for level in $levels; do
     for view in play scope infrared; do
         for thread in $threads; do
             if [ "$view" = infrared ] && ! infraredLevel "$level"; then
-                f="- - -"
+                f="- - - -"
             else
                 f=$(run "$level" "$view" "$thread")
             fi
             # shellcheck disable=SC2086
-            printf "%-6s %-9s %-7s %8s %8s %8s\n" "$level" "$view" "$thread" $f
+            printf "%-6s %-9s %-7s %8s %8s %8s %6s\n" "$level" "$view" "$thread" $f
         done
     done
 done

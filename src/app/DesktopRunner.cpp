@@ -70,7 +70,7 @@ public:
     FrameStats stats;
     ResolutionGovernor resolution;
     // Sums of what the drawn frames cost the renderer, for the means --stats prints.
-    long frames = 0, drawCalls = 0, triangles = 0, shadowDrawCalls = 0, shadowTriangles = 0;
+    long frames = 0, interfaceDrawCalls = 0, drawCalls = 0, triangles = 0, shadowDrawCalls = 0, shadowTriangles = 0;
     double scales = 0.0;
     float lowestScale = 1.0f;
     bool shotTaken = false;
@@ -94,6 +94,7 @@ public:
         scales += renderer->resolutionScale();
         lowestScale = std::min(lowestScale, renderer->resolutionScale());
         drawCalls += drawn.drawCalls;
+        interfaceDrawCalls += drawn.interfaceDrawCalls;
         triangles += drawn.triangles;
         shadowDrawCalls += drawn.shadowDrawCalls;
         shadowTriangles += drawn.shadowTriangles;
@@ -253,9 +254,10 @@ int DesktopRunner::run() {
         if (frames.frames > 0) {
             const long n = frames.frames;
             std::printf(
-                "per frame: %ld draw calls, %ld triangles; shadow map %ld draw calls, %ld triangles\n",
+                "per frame: %ld draw calls, %ld triangles; shadow map %ld draw calls, %ld triangles; "
+                "interface %ld draw calls\n",
                 frames.drawCalls / n, frames.triangles / n, frames.shadowDrawCalls / n,
-                frames.shadowTriangles / n);
+                frames.shadowTriangles / n, frames.interfaceDrawCalls / n);
             std::printf("world resolution: %.2f of the window's on average, %.2f at the lowest\n",
                         frames.scales / static_cast<double>(n), static_cast<double>(frames.lowestScale));
         }

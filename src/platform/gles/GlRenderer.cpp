@@ -1074,7 +1074,10 @@ void GlRenderer::drawFrame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
-    if (s.uiReady) s.ui.draw(width, height);
+    if (s.uiReady) {
+        s.ui.draw(width, height);
+        s.stats.interfaceDrawCalls = s.ui.drawCalls();
+    }
     s.sweep();
 }
 

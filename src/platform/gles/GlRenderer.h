@@ -25,6 +25,7 @@ public:
         int objectsCulled = 0;   // ... that it left out: outside its view, beyond its distance or the horizon
         long triangles = 0;      // the world's triangles the cameras drew (not the sky's or the filters')
         long shadowTriangles = 0; // ... and the shadow map
+        int interfaceDrawCalls = 0;
     };
 
     GlRenderer();
