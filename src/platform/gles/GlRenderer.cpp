@@ -323,10 +323,13 @@ void main() {
 // what the player faces is lit, shadows fall toward the view and the disk shows on turning round.
 const Vec3 towardSun = glm::normalize(Vec3(0.678f, 0.643f, -0.356f));
 
-constexpr int shadowMapSize = 1024;    // texels along each side
-constexpr float shadowHalfExtent = 50; // metres from the eyes the shadow map covers, each way
-constexpr float shadowDepth = 300.0f;  // metres of the sun's view
-constexpr float cellSize = 40.0f;      // metres along each side of a cell of merged scenery
+constexpr int shadowMapSize = 1024; // texels along each side
+// ... while the world is drawn at a lower resolution to hold the frame rate: the shadows soften with it.
+constexpr int smallShadowMapSize = 512;
+constexpr float smallShadowsBelow = 0.85f; // of the world's resolution
+constexpr float shadowHalfExtent = 50;     // metres from the eyes the shadow map covers, each way
+constexpr float shadowDepth = 300.0f;      // metres of the sun's view
+constexpr float cellSize = 40.0f;          // metres along each side of a cell of merged scenery
 // ... and of a piece of a large mesh, which one with more triangles than this and wider than two cells is
 // cut into.
 constexpr std::size_t piecesFrom = 4096;
@@ -1179,13 +1182,14 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
     if (!eyes || eyes->orthographic || !eyes->enabled() || eyes->thermal ||
         std::find(cameras.begin(), cameras.end(), eyes) == cameras.end())
         return;
-    if (!shadowMap.ensure(shadowMapSize, shadowMapSize, true)) return;
+    const int size = scale < smallShadowsBelow ? smallShadowMapSize : shadowMapSize;
+    if (!shadowMap.ensure(size, size, true)) return;
 
     // The sun's view of the square round the eyes, its centre snapped to whole texels.
     const Vec3 up = std::abs(towardSun.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
     const glm::mat4 look = glm::lookAt(Vec3(0.0f), -towardSun, up);
     Vec3 centre = Vec3(look * glm::vec4(eyes->transform().position(), 1.0f));
-    const float texel = 2.0f * shadowHalfExtent / static_cast<float>(shadowMapSize);
+    const float texel = 2.0f * shadowHalfExtent / static_cast<float>(size);
     centre.x = std::floor(centre.x / texel) * texel;
     centre.y = std::floor(centre.y / texel) * texel;
     const glm::mat4 lightView = glm::translate(glm::mat4(1.0f), -centre) * look;
@@ -1198,7 +1202,7 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
     const Frustum box(light);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1208,7 +1212,7 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
     glClear(GL_DEPTH_BUFFER_BIT);
     // The edge texels stay clear, so that what lies outside the map, reading them, is lit.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, shadowMapSize - 2, shadowMapSize - 2);
+    glScissor(1, 1, size - 2, size - 2);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth.use();
