@@ -623,6 +623,11 @@ TEST_F(MeshRenderTest, SmallSceneryIsDrawnOnlyNearTheEyesAndNeverByAMapCamera) {
         draw();
         EXPECT_EQ(reddish(centre()), c.drawn);
     }
+    // Through a scope's narrow view it shows as near, and is drawn again.
+    camera->fieldOfView = 10.0f;
+    draw();
+    EXPECT_TRUE(reddish(centre())) << "70 m through a 10 degree view";
+    camera->fieldOfView = 60.0f;
     tuft.transform().setPosition({0.0f, 0.0f, 0.0f});
     camera->orthographic = true;
     camera->orthographicSize = 10.0f;

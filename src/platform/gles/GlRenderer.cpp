@@ -333,7 +333,8 @@ constexpr float cellSize = 40.0f;          // metres along each side of a cell o
 // ... and of a piece of a large mesh, which one with more triangles than this and wider than two cells is
 // cut into.
 constexpr std::size_t piecesFrom = 4096;
-// Metres from the eyes within which small scenery (grass tufts, shrubs) is drawn: farther, it is a pixel.
+// Metres from the eyes (as they look in a 60 degree view) within which small scenery (grass tufts, shrubs)
+// is drawn: farther, it is a pixel.
 constexpr float detailReach = 50.0f;
 // ... and beyond which a mesh with a coarse form (the ground) draws that form's pieces.
 constexpr float coarseFrom = 45.0f;
@@ -1387,6 +1388,12 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
     const bool shadows = s.shadowsReady && !c.orthographic && c.targetTexture.empty();
     // A map camera high over the land sees all of it.
     const float horizon = c.orthographic ? 0.0f : rs.horizonDistance;
+    // Distances that choose detail are judged as they look: through a scope's narrow view things far off
+    // look as near as at a tenth of the distance in an ordinary 60 degree one.
+    const float zoom = c.orthographic
+                           ? 1.0f
+                           : std::tan(glm::radians(std::clamp(c.fieldOfView, 1.0f, 179.0f)) * 0.5f) /
+                                 std::tan(glm::radians(30.0f));
     const float day = daylight();
     const Vec3 ambient = glm::clamp(Vec3(0.45f) + Vec3(rs.ambientLight) * 0.25f, Vec3(0.0f), Vec3(1.0f));
     ++s.pass;
@@ -1476,7 +1483,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             const Sphere& b = cell.mesh.bounds;
             const float nearest = glm::distance(b.centre, v.eye) - b.radius;
             // Small scenery only near a camera in the world: from a map camera high above it is a dot.
-            const bool detailHidden = cell.detail && (c.orthographic || nearest > detailReach);
+            const bool detailHidden = cell.detail && (c.orthographic || nearest * zoom > detailReach);
             if (detailHidden || !frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) {
                 ++stats.objectsCulled;
                 continue;
@@ -1511,7 +1518,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             const float nearest = glm::distance(b.centre, v.eye) - b.radius;
             if (!frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) continue;
             key.mesh = &part;
-            if (coarse && nearest > coarseFrom)
+            if (coarse && nearest * zoom > coarseFrom)
                 if (const GpuMesh* far = pieceAt(*coarse, part.x, part.z)) key.mesh = far;
             s.draws.push_back({key, &i.model, nearest});
         }
