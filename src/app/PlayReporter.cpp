@@ -1,5 +1,7 @@
 #include "app/PlayReporter.h"
 
+#include "platform/core/RefList.h"
+
 #include "animals/AnimalController.h"
 #include "level/LevelsController.h"
 #include "level/UIcontrol.h"
@@ -53,30 +55,44 @@ void PlayReporter::reportStart() {
     }
 }
 
+void PlayReporter::references(RefList& refs) {
+    refs.clear(animals_);
+}
+
 void PlayReporter::watchAnimals() {
-    for (auto* a : object().engine().findAll<AnimalController>(true)) {
+    // A new animal is watched within a quarter of a second: what it did meanwhile is reported then.
+    constexpr int lookEvery = 15;
+    if (--framesToLook_ <= 0) {
+        animals_.clear();
+        for (AnimalController* a : object().engine().findAll<AnimalController>(true))
+            animals_.emplace_back(a);
+        framesToLook_ = lookEvery;
+    }
+    for (const Ref<AnimalController>& ref : animals_) {
+        AnimalController* a = ref.get();
+        if (!a) continue;
         Seen& s = seen_[a];
-        std::string who = a->_name + (a->isTarget ? " (target)" : "");
+        auto who = [a] { return a->_name + (a->isTarget ? " (target)" : ""); };
         if (a->checkAnimalBehaviour && !s.alarmed && !a->isDead) {
             ++alarms;
-            print("alarm: " + who + " at " + std::to_string(static_cast<int>(a->distance)) + " m");
+            print("alarm: " + who() + " at " + std::to_string(static_cast<int>(a->distance)) + " m");
         }
         s.alarmed = a->checkAnimalBehaviour;
         bool fleeing = a->checkAnimalBehaviour && !a->isDead &&
                        a->behaviourenum == AnimalController::BehaviourEnum::escape;
         if (fleeing && !s.fleeing) {
             ++flights;
-            print("flight: " + who + " runs for the escape point");
+            print("flight: " + who() + " runs for the escape point");
         }
         s.fleeing = fleeing;
         if (a->isAttacking && !s.biting) {
             ++bites;
-            print("bite: " + who + " bites the player");
+            print("bite: " + who() + " bites the player");
         }
         s.biting = a->isAttacking;
         if (a->isDead && !s.dead) {
             ++kills;
-            print("kill: " + who);
+            print("kill: " + who());
         }
         s.dead = a->isDead;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zeph {
 
@@ -24,6 +25,7 @@ public:
 
     void start() override;
     void lateUpdate() override;
+    void references(RefList& refs) override;
 
     // "complete", "fail" or "" while the level runs.
     static std::string outcome();
@@ -43,6 +45,10 @@ private:
     void reportStart();
     void watchAnimals();
     std::unordered_map<const AnimalController*, Seen> seen_;
+    // The level's animals, looked for again every few frames rather than searched for in every one: a
+    // walk over the whole scene each frame cost a twentieth of a frame.
+    std::vector<Ref<AnimalController>> animals_;
+    int framesToLook_ = 0;
     int frames_ = 0;
     int wave_ = 0;
     float health_ = -1.0f;
