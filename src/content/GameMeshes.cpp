@@ -135,10 +135,15 @@ void GameMeshes::registerAll(MeshRegistry& registry) {
     MeshStyle flash = unlit;
     flash.seeThrough = true;
 
-    registry.addStatic("Terrain", [](const Renderer& r) {
-        const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
-        return grid ? terrain(*grid, r.material.color) : MeshData{};
-    });
+    MeshStyle ground;
+    ground.faceted = true;
+    registry.addStatic(
+        "Terrain",
+        [](const Renderer& r) {
+            const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
+            return grid ? terrain(*grid, r.material.color) : MeshData{};
+        },
+        ground);
     // The minimap sees the ground from 120 m up, two or three pixels a metre: a quarter of the triangles do.
     registry.setCoarse("Terrain", [](const Renderer& r) {
         const auto* grid = static_cast<const HeightGrid*>(r.meshSource.get());
@@ -252,21 +257,44 @@ MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color, int
         return at;
     };
     const std::vector<int> columns = lines(grid.columns), rows = lines(grid.rows);
-    m.vertices.reserve((columns.size() - 1) * (rows.size() - 1) * 6);
+    // Faceted with shared corners: each sample is two vertices, the last corner of the two triangles of the
+    // cell it starts, which carry those triangles' normals and tones (the mesh is drawn MeshStyle::faceted);
+    // the triangles' other corners are the first vertices of their samples.
+    const std::size_t across = columns.size();
+    m.vertices.resize(across * rows.size() * 2);
+    for (std::size_t ri = 0; ri < rows.size(); ++ri)
+        for (std::size_t ci = 0; ci < across; ++ci)
+            for (std::size_t copy = 0; copy < 2; ++copy)
+                m.vertices[(ri * across + ci) * 2 + copy].position = at(columns[ci], rows[ri]);
+    auto vertexOf = [&](std::size_t ci, std::size_t ri, std::size_t copy) {
+        return static_cast<std::uint32_t>((ri * across + ci) * 2 + copy);
+    };
+    m.indices.reserve((across - 1) * (rows.size() - 1) * 6);
     for (std::size_t ri = 0; ri + 1 < rows.size(); ++ri)
-        for (std::size_t ci = 0; ci + 1 < columns.size(); ++ci) {
+        for (std::size_t ci = 0; ci + 1 < across; ++ci) {
             const int c = columns[ci], r = rows[ri], c1 = columns[ci + 1], r1 = rows[ri + 1];
             const Vec3 a = at(c, r), b = at(c1, r), d = at(c, r1), e = at(c1, r1);
             // Higher ground a little lighter, and a checker of two tones so the facets read.
             auto tone = [&](const Vec3& p, float k) {
                 return shade(color, k * (0.88f + 0.24f * ((p.y - low) / range)));
             };
+            auto up = [](const Vec3& from, const Vec3& to1, const Vec3& to2) {
+                Vec3 n = glm::cross(to1 - from, to2 - from);
+                n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
+                return n.y < 0.0f ? -n : n;
+            };
             const float k = ((ri + ci) & 1) ? 1.0f : 0.96f;
-            m.addTriangle(a, d, e, tone((a + d + e) / 3.0f, k));
-            m.addTriangle(a, e, b, tone((a + e + b) / 3.0f, k * 0.97f));
+            MeshVertex& first = m.vertices[vertexOf(ci, ri, 0)];
+            first.normal = up(a, d, e);
+            first.color = tone((a + d + e) / 3.0f, k);
+            MeshVertex& second = m.vertices[vertexOf(ci, ri, 1)];
+            second.normal = up(a, e, b);
+            second.color = tone((a + e + b) / 3.0f, k * 0.97f);
+            // (a, d, e) and (a, e, b), each turned to end on its own copy of a.
+            m.indices.insert(m.indices.end(),
+                             {vertexOf(ci, ri + 1, 0), vertexOf(ci + 1, ri + 1, 0), vertexOf(ci, ri, 0),
+                              vertexOf(ci + 1, ri + 1, 0), vertexOf(ci + 1, ri, 0), vertexOf(ci, ri, 1)});
         }
-    for (auto& v : m.vertices)
-        if (v.normal.y < 0.0f) v.normal = -v.normal;
     return m;
 }
 

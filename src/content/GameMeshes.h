@@ -48,7 +48,9 @@ public:
     // The pose of that animator now ("Idle" without one), with the stride of a StrideCycle beside it.
     static AnimalPose animalPose(const SceneObject& model);
 
-    // Every `step`-th row and column of the grid (the last ones always), for a map seen from far.
+    // Faceted (drawn with MeshStyle::faceted: a triangle's normal and tone are on its last vertex), two
+    // triangles a cell. With a `step`, every step-th row and column of the grid (the last ones always), for
+    // the ground seen from far.
     static MeshData terrain(const HeightGrid& grid, const glm::vec4& color, int step = 1);
     // A pine; `snowy` caps its boughs with snow.
     static MeshData tree(float height, float trunkRadius, const glm::vec4& color, bool snowy = false);

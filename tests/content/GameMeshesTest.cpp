@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 using namespace zeph;
@@ -89,13 +90,23 @@ TEST_F(GameMeshesTest, TerrainCoversTheHeightGridWithTwoFlatTrianglesPerCell) {
     grid.spacing = 2.0f;
     grid.heights = {0, 1, 2, 3, 0.5f, -1, 4, 0, 0, 0, 0, 0};
     const MeshData m = GameMeshes::terrain(grid, brown);
-    EXPECT_EQ(m.vertices.size(), std::size_t(3 * 2 * 6));
-    EXPECT_EQ(m.indices.size(), m.vertices.size());
+    EXPECT_EQ(m.indices.size(), std::size_t(3 * 2 * 6));
+    EXPECT_EQ(m.vertices.size(), std::size_t(4 * 3 * 2)) << "two vertices a sample, shared by its cells";
     const MeshBounds b = m.bounds();
     expectNear(b.min, {0.0f, -1.0f, 0.0f});
     expectNear(b.max, {6.0f, 4.0f, 4.0f});
-    for (const auto& v : m.vertices)
-        EXPECT_GE(v.normal.y, 0.0f) << "terrain faces must face up for the sun";
+    // Each triangle's face is on its last vertex, its own: its true normal, facing up for the sun.
+    std::set<std::uint32_t> lasts;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const MeshVertex& p0 = m.vertices[m.indices[t]];
+        const MeshVertex& p1 = m.vertices[m.indices[t + 1]];
+        const MeshVertex& last = m.vertices[m.indices[t + 2]];
+        Vec3 n = glm::normalize(glm::cross(p1.position - p0.position, last.position - p0.position));
+        if (n.y < 0.0f) n = -n;
+        expectNear(last.normal, n);
+        EXPECT_GT(last.normal.y, 0.0f) << "terrain faces must face up for the sun";
+        EXPECT_TRUE(lasts.insert(m.indices[t + 2]).second) << "no two triangles share their last vertex";
+    }
 }
 
 TEST_F(GameMeshesTest, TheCoarseTerrainTakesEveryOtherLineButKeepsItsEdgesAndCorners) {

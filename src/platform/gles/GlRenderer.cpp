@@ -71,13 +71,13 @@ uniform mat4 uProj;
 uniform mat4 uShadowMatrix; // world to the shadow map's texture space
 uniform float uFall; // weather: metres per second the flakes sink through their 10 m high volume; 0 still
 uniform float uTime;
-out vec3 vNormal;
-out vec4 vColor;
+FACE out vec3 vNormal;
+FACE out vec4 vColor;
 out vec3 vView;
 out vec3 vShadow;
 #ifdef TEXTURED
 out vec3 vLocal;
-out vec3 vLocalNormal;
+FACE out vec3 vLocalNormal;
 #endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -110,16 +110,18 @@ void main() {
 //   POSTERIZE the camera's bands         HORIZON  the horizon's fade
 //   FOG       0 none, 1 linear, 2 exponential, 3 exponential squared
 //   MODE      0 lit, 1 unlit, 2 warm (the additive glow; white-hot in a thermal view)
+//   FACE      "flat" for a faceted mesh, whose triangles take their normal and colour from their last
+//             vertex (so that neighbours share the others), else nothing
 const char* const worldFragment = R"(
 precision highp float;
 precision mediump sampler2DShadow;
-in vec3 vNormal;
-in vec4 vColor;
+FACE in vec3 vNormal;
+FACE in vec4 vColor;
 in vec3 vView;
 in vec3 vShadow;
 #ifdef TEXTURED
 in vec3 vLocal;
-in vec3 vLocalNormal;
+FACE in vec3 vLocalNormal;
 #endif
 uniform mat4 uView;
 uniform vec3 uSun;        // towards the sun, unit
@@ -623,7 +625,8 @@ MeshData skyDomeMesh() {
 }
 
 // The world program's defines, as bits of a variant's key.
-constexpr unsigned textured = 1, shadowed = 2, thermalView = 4, posterized = 8, horizonFade = 16;
+constexpr unsigned textured = 1, shadowed = 2, thermalView = 4, posterized = 8, horizonFade = 16,
+                   facetedMesh = 512;
 constexpr unsigned fogDefine(int fog) {
     return static_cast<unsigned>(fog) << 5;
 } // 0 none .. 3
@@ -642,6 +645,7 @@ std::string definesOf(unsigned key) {
         if (key & bit) d += std::string("#define ") + name + "\n";
     d += "#define FOG " + std::to_string((key >> 5) & 3u) + "\n";
     d += "#define MODE " + std::to_string((key >> 7) & 3u) + "\n";
+    d += (key & facetedMesh) ? "#define FACE flat\n" : "#define FACE\n";
     return d;
 }
 
@@ -653,9 +657,12 @@ struct DrawKey {
     glm::vec2 scale{1.0f};
     glm::vec2 offset{0.0f};
     float fall = 0.0f;
+    bool faceted = false;
 
     // Groups of one program variant together, so that programs change seldom.
-    auto tied() const { return std::tie(texture, mode, mesh, scale.x, scale.y, offset.x, offset.y, fall); }
+    auto tied() const {
+        return std::tie(texture, mode, faceted, mesh, scale.x, scale.y, offset.x, offset.y, fall);
+    }
     bool operator<(const DrawKey& o) const { return tied() < o.tied(); }
     bool operator==(const DrawKey& o) const { return tied() == o.tied(); }
 };
@@ -1145,8 +1152,9 @@ void GlRenderer::State::submit(GlProgram* plain, int& calls, long& triangles) {
         const std::size_t first = group.first, end = group.end;
         const DrawKey& k = draws[first].key;
         if (k.mesh->count > 0) {
-            GlProgram* chosen =
-                plain ? plain : worldProgram(passDefines | (k.texture ? textured : 0u) | modeDefine(k.mode));
+            GlProgram* chosen = plain ? plain
+                                      : worldProgram(passDefines | (k.texture ? textured : 0u) |
+                                                     (k.faceted ? facetedMesh : 0u) | modeDefine(k.mode));
             if (!chosen) continue;
             GlProgram& p = *chosen;
             if (current != &p) p.use();
@@ -1442,6 +1450,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
         k.mesh = &s.meshOf(i, c.orthographic);
         k.mode = i.additive ? 2 : i.recipe->style.unlit ? 1 : 0;
         k.fall = i.recipe->style.fallSpeed;
+        k.faceted = i.recipe->style.faceted;
         const Material& m = i.renderer->material;
         k.texture = s.texture(m.mainTexture);
         if (k.texture) {

@@ -78,7 +78,8 @@ void MeshData::addSkirt(float depth) {
             Point pa = pointOf(a.position), pb = pointOf(b.position);
             if (pb < pa) std::swap(pa, pb);
             Edge& e = edges[{pa, pb}];
-            e.a = a.position, e.b = b.position, e.color = a.color;
+            // The triangle's colour is its last vertex's (a faceted mesh keeps it there alone).
+            e.a = a.position, e.b = b.position, e.color = vertices[indices[t + 2]].color;
             ++e.uses;
         }
     const Vec3 down(0.0f, depth, 0.0f);

@@ -28,6 +28,9 @@ struct MeshStyle {
     // Small mergeable scenery (grass, shrubs): drawn only near the eyes of a camera in the world, never by a
     // map camera looking straight down (orthographic), and casting no shadow.
     bool detail = false;
+    // Each triangle takes its normal and colour from its last vertex alone, so that a faceted surface (the
+    // ground) can share its vertices between neighbouring triangles and cost fewer of them.
+    bool faceted = false;
     float fallSpeed =
         0.0f; // metres per second its flakes sink (each vertex's normal holds its flake's centre)
 };
