@@ -657,3 +657,35 @@ TEST_F(MeshRenderTest, AtALowerResolutionTheWorldStillFillsTheWindow) {
     draw();
     EXPECT_EQ(pixels, full) << "back at full resolution the picture is the same";
 }
+
+TEST_F(MeshRenderTest, AFacetedMeshColoursEachTriangleByItsLastVertexAlone) {
+    ground->setActive(false);
+    // A square wall ahead of two triangles on four shared corners: the first ends on a red corner, the
+    // second on a blue one; the other corners are green and would bleed in if the colours were blended.
+    MeshStyle faceted;
+    faceted.faceted = true;
+    renderer->meshes().addStatic(
+        "Facets",
+        [](const Renderer&) {
+            MeshData m;
+            const glm::vec4 green{0.1f, 0.9f, 0.1f, 1.0f};
+            const Vec3 n(0.0f, 0.0f, -1.0f);
+            m.vertices = {{{-3.0f, -3.0f, 0.0f}, n, red},
+                          {{3.0f, -3.0f, 0.0f}, n, green},
+                          {{3.0f, 3.0f, 0.0f}, n, blue},
+                          {{-3.0f, 3.0f, 0.0f}, n, green}};
+            m.indices = {1, 2, 0, 3, 0, 2}; // (1, 2, 0) ends red, (3, 0, 2) ends blue
+            return m;
+        },
+        faceted);
+    SceneObject& wall = engine.createObject("Wall");
+    wall.transform().setPosition({0.0f, 2.0f, 6.0f});
+    auto& look = wall.add<Renderer>(Material{"Unlit", glm::vec4(1.0f)});
+    look.mesh = "Facets";
+    draw();
+    // Points well inside each triangle, near the green corners.
+    const Pixel lowerRight = seen({2.4f, 2.0f - 2.0f, 6.0f});
+    const Pixel upperLeft = seen({-2.4f, 2.0f + 2.0f, 6.0f});
+    EXPECT_TRUE(reddish(lowerRight)) << lowerRight.r << "," << lowerRight.g << "," << lowerRight.b;
+    EXPECT_TRUE(blueish(upperLeft)) << upperLeft.r << "," << upperLeft.g << "," << upperLeft.b;
+}
