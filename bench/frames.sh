@@ -7,13 +7,14 @@
 #
 # GAME_BINARY defaults to build/release/zephrallo (an optimised build: a sanitizer build measures the
 # sanitizer). SECONDS of scripted play are measured after START (default 8). Levels without an infrared
-# view show "-" in that column. LEVELS="1 3" and THREADS="1" narrow the table. The world's resolution
+# view show "-" in that column. LEVELS="1 3", VIEWS="play" and THREADS="1" narrow the table. The world's resolution
 # follows the frame rate (the "scale" column is its mean against the window's); SCALE=1 holds it at full.
 set -u
 cd "$(dirname "$0")/.."
 game=${1:-build/release/zephrallo}
 seconds=${2:-8}
 levels=${LEVELS:-1 2 3 4 5 6 7 8}
+views=${VIEWS:-play scope infrared}
 scale=${SCALE:-}
 threads=${THREADS:-1 all}
 [ -x "$game" ] || {
@@ -94,7 +95,7 @@ infraredLevel() { grep -q '"isInfraRedLevel": *true' "$(levelFile "$1")"; }
 
 printf "%-6s %-9s %-7s %8s %8s %8s %6s\n" level view threads median p95 p99 scale
 for level in $levels; do
-    for view in play scope infrared; do
+    for view in $views; do
         for thread in $threads; do
             if [ "$view" = infrared ] && ! infraredLevel "$level"; then
                 f="- - - -"
