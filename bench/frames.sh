@@ -9,6 +9,8 @@
 # sanitizer). SECONDS of scripted play are measured after START (default 8). Levels without an infrared
 # view show "-" in that column. LEVELS="1 3", VIEWS="play" and THREADS="1" narrow the table. The world's resolution
 # follows the frame rate (the "scale" column is its mean against the window's); SCALE=1 holds it at full.
+# RUNS=3 plays each row three times and keeps the run with the lowest median: a shared machine only ever
+# adds time.
 set -u
 cd "$(dirname "$0")/.."
 game=${1:-build/release/zephrallo}
@@ -16,6 +18,7 @@ seconds=${2:-8}
 levels=${LEVELS:-1 2 3 4 5 6 7 8}
 views=${VIEWS:-play scope infrared}
 scale=${SCALE:-}
+runs=${RUNS:-1}
 threads=${THREADS:-1 all}
 [ -x "$game" ] || {
     echo "no game binary at $game (build it: cmake -S . -B build/release -G Ninja && cmake --build build/release --target zephrallo)" >&2
@@ -75,6 +78,17 @@ figures() {
 levelFile() { printf 'assets/levels/level%02d.json' "$1"; }
 
 run() {
+    local best="" f k
+    for ((k = 0; k < runs; ++k)); do
+        f=$(runOnce "$@")
+        if [ -z "$best" ] || [ "${best%% *}" = "-" ] || { [ "${f%% *}" != "-" ] && awk -v a="${f%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; }; then
+            best=$f
+        fi
+    done
+    echo "$best"
+}
+
+runOnce() {
     local level=$1 view=$2 thread=$3 out
     local file
     file=$(script "$view" "$level")
