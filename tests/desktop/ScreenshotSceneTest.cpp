@@ -228,6 +228,26 @@ Variety varietyIn(const ScreenshotImage& img, int x0, int y0, int x1, int y1) {
     return v;
 }
 
+// The level won: the outcome page's panel stands over the level's last view, dimmed by the page's cover,
+// not over a black screen. Left and right of the panel (760 px across the middle) the world still shows.
+TEST_F(ScreenshotScene, TheCompletePageStandsOverTheLevelsLastView) {
+    const fs::path script = fs::path(ZEPHRALLO_SOURCE_DIR) / "tests" / "scenario" / "scripts" /
+                            "level02_running_loop_complete.scenario";
+    // No ads: an interstitial would stand over the page.
+    ScreenshotImage img =
+        shoot("level2_complete", {"--level", "2", "--ads", "fill=0", "--script", script.string()}, 16.5f);
+    ASSERT_TRUE(img.ok());
+    EXPECT_TRUE(last.saidOut("scenario passed")) << last.out << last.err;
+    const glm::vec3 board = img.mean(300, 250, 340, 280);
+    for (int x0 : {20, 1040}) {
+        SCOPED_TRACE("beside the panel from x " + std::to_string(x0));
+        const glm::vec3 world = img.mean(x0, 220, x0 + 220, 700);
+        EXPECT_GT(brightness(world), 0.04f) << show(world);
+        EXPECT_GT(varietyIn(img, x0, 220, x0 + 220, 700).colours, 50u) << "a flat colour, not the level";
+    }
+    EXPECT_LT(brightness(board), 0.25f) << "the panel is dark and opaque: " << show(board);
+}
+
 TEST_F(ScreenshotScene, TheInfraredViewIsAThermalPictureOfBrightAnimalsOnADarkColdLand) {
     ScreenshotImage normal = shoot("level3_normal", {"--level", "3"}, 0.5f);
     ScreenshotImage infrared = shoot(
