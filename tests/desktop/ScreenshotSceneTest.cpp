@@ -205,6 +205,34 @@ TEST_F(ScreenshotScene, TheScopeViewIsDarkAroundItsCircleWithTheCrosshairHidden)
     EXPECT_GE(fur, 8) << "no animal under the centre";
 }
 
+// The ad banner sits at the top edge, in the middle, over none of the HUD: on a 16:9 phone, a wider one and a
+// 4:3 tablet, where the pause button moves under the minimap out of the banner's way. The script checks the
+// layout; the picture shows the banner's yellow strip across the top middle and the sky beside it.
+TEST_F(ScreenshotScene, TheAdBannerAtTheTopEdgeCoversNoPartOfTheHud) {
+    const glm::vec3 bannerYellow{0.95f, 0.8f, 0.25f};
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1560, 720}, std::pair{1024, 768}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        const fs::path png = WindowGame::artifacts() / ("level4_banner_" + size + ".png");
+        fs::remove(png);
+        last = window.run({"--level", "4", "--seed", "1", "--size", size, "--script",
+                           WindowGame::script("banner_in_play.scenario"), "--screenshot", png.string(),
+                           "--after", "3"});
+        EXPECT_EQ(last.code, 0) << last.out << last.err;
+        EXPECT_TRUE(last.saidOut("scenario passed")) << last.out << last.err;
+        const ScreenshotImage img = ScreenshotImage::load(png.string());
+        ASSERT_TRUE(img.ok()) << img.error;
+        ASSERT_EQ(img.width, w);
+        // The strip: yellow at the top edge's middle, from the very top, and not at the screen's corners.
+        for (int y : {2, 12}) {
+            const glm::vec3 top = img.mean(w / 2 - 150, y, w / 2 - 140, y + 2);
+            EXPECT_LT(glm::length(top - bannerYellow), 0.12f) << show(top);
+        }
+        for (int x : {4, w - 5})
+            EXPECT_GT(glm::length(img.mean(x - 2, 2, x + 2, 6) - bannerYellow), 0.3f) << "banner at x " << x;
+    }
+}
+
 // Distinct colours, and the most distinct levels of any one channel, in a box of the picture.
 struct Variety {
     std::size_t colours = 0;
