@@ -325,5 +325,34 @@ TEST_F(ScreenshotScene, PlayInEachThemeShowsASkyPalingTowardTheFogAtTheHorizon) 
     }
 }
 
+// How much neighbouring pixels of a box differ, in levels of 255, averaged over the channels: the grain of a
+// texture the screen resolves; a colour that blurs to its mean (or a lit facet) has next to none.
+float grainIn(const ScreenshotImage& img, int x0, int y0, int x1, int y1) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::vec3 d = glm::abs(img.at(x + 1, y) - img.at(x, y));
+            sum += (d.r + d.g + d.b) / 3.0f * 255.0f;
+            ++n;
+        }
+    return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+// The ground a few metres to some tens of metres ahead shows its grass, snow or sand, not a flat colour.
+TEST_F(ScreenshotScene, TheGroundOfEachThemeShowsItsTextureAhead) {
+    for (int level : {1, 4, 5}) {
+        ThemeColours theme = themeOf(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " (" + theme.name + ")");
+        ScreenshotImage img = shoot("level" + std::to_string(level) + "_" + theme.name + "_ground",
+                                    {"--level", std::to_string(level), "--ads", "fill=0", "--script",
+                                     WindowGame::script("play_started.scenario")},
+                                    2.8f);
+        if (!img.ok()) continue;
+        // Between the stick and the rifle, under the help line.
+        EXPECT_GT(grainIn(img, 300, 460, 700, 524), 0.25f);
+    }
+}
+
 } // namespace
 } // namespace zeph
