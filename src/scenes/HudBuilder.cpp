@@ -316,10 +316,10 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
         &l.text("WaveHelpText", waveHelp, anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {600.0f, 120.0f}), "");
     l.button("WaveHelpOk", waveHelp, anchored({0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 64.0f}),
              &UIcontrol::WaveHelpOkBtnClick, "OK");
-    // The first-level help leaves the controls under it working; below the banner's room on the widest
-    // phones.
-    SceneObject& firstHelp = l.panel(
-        "HelpPanel", canvas, anchored(Vec2(0.5f), {0.0f, -bannerRoom / 2.0f}, {820.0f, 460.0f}), false);
+    // The first-level help leaves the controls under it working. Low enough to stay under the banner's
+    // room on the widest phones, short enough to leave the ground ahead in sight on a 16:9 screen.
+    SceneObject& firstHelp =
+        l.panel("HelpPanel", canvas, anchored(Vec2(0.5f), {0.0f, -10.0f}, {820.0f, 440.0f}), false);
     ui.helpObj = &firstHelp;
     l.text("HelpPanelText", firstHelp, anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {760.0f, 320.0f}),
            "Look around by dragging on the screen and walk with the stick.\n"
