@@ -12,6 +12,10 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraControllesAssaults.h"
 #include "player/GenericShooter_Assault.h"
@@ -219,6 +223,45 @@ std::string readLog(ScenarioQueries::State& s, const std::string&) {
     return out;
 }
 
+bool drawn(const Graphic& g) {
+    if (!g.isActiveAndEnabled() || g.effectiveAlpha() <= 0.0f) return false;
+    if (const auto* image = dynamic_cast<const Image*>(&g))
+        return image->type != Image::Type::filled || image->fillAmount() > 0.0f;
+    if (const auto* text = dynamic_cast<const Text*>(&g)) return !text->text.empty();
+    return true;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// What the element at PATH lies over on the other canvases: every drawn image and text there, by name,
+// except those filling the whole screen (the covers of pages, which hide everything by design).
+std::string readCovers(ScenarioQueries::State& s, const std::string& path) {
+    SceneObject& o = ScenarioQueries::object(*s.engine, path);
+    const RectTransform* rt = o.get<RectTransform>();
+    if (!rt) throw ScenarioError("\"" + path + "\" is not an interface element");
+    const Rect mine = rt->screenRect();
+    const Canvas* own = rt->canvas();
+    std::vector<std::string> under;
+    for (Graphic* g : s.engine->findAll<Graphic>()) {
+        const Canvas* canvas = g->canvas();
+        if (!canvas || canvas == own || !drawn(*g) || !g->rectTransform()) continue;
+        const Rect r = g->rectTransform()->screenRect();
+        const Vec2 screen = canvas->size() * canvas->scaleFactor();
+        if (r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screen.x - 0.5f &&
+            r.y + r.height >= screen.y - 0.5f)
+            continue;
+        if (overlap(mine, r)) under.push_back(g->object().name);
+    }
+    std::sort(under.begin(), under.end());
+    under.erase(std::unique(under.begin(), under.end()), under.end());
+    std::string out;
+    for (const std::string& name : under)
+        out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
 } // namespace
 
 const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
@@ -248,6 +291,7 @@ const std::vector<ScenarioQueries::Query>& ScenarioQueries::all() {
         {"yaw", "", readYaw},
         {"pitch", "", readPitch},
         {"toasts", "", readToasts},
+        {"covers", "PATH", readCovers},
     };
     return queries;
 }

@@ -26,6 +26,9 @@
 //   victim       the victim's health: the fill of its health bar, 0 to 1
 //   tutorial     the tutorial's step, 0 to 8; "none" when the scene has no tutorial
 //   log          the log lines since the previous `expect log` (or the start), joined by newlines
+//   covers PATH  the names of the drawn images and texts of other canvases that the interface element at
+//                PATH overlaps on the screen, sorted and joined by ", " ("" when none); an element filling
+//                the whole screen (a page's cover) is left out
 //
 // A read-out that cannot be answered (no object at PATH, no Text there, no player, no level, no victim, no
 // main camera, no look camera, no gun in hand, an axis other than x, y or z) throws ScenarioError: the

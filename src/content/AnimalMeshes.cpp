@@ -226,7 +226,9 @@ public:
         back_ = shade(coat_, 0.82f);
     }
 
-    MeshData quadruped(AnimalParts* parts) {
+    // `headAt`, when given, asks only where the skull's centre goes: the legs are built (the feet set the
+    // body's height) and the rest is skipped.
+    MeshData quadruped(AnimalParts* parts, Vec3* headAt = nullptr) {
         const float fall = dead_ ? std::clamp(t_ / fallSeconds, 0.0f, 1.0f) : 0.0f;
         const float buckle = smooth(0.0f, 0.45f, fall);
         const float roll = fall < 0.3f ? 0.0f : std::pow((fall - 0.3f) / 0.7f, 2.0f); // gathers speed
@@ -329,9 +331,9 @@ public:
         body.y += settle;
 
         const std::size_t torsoFirst = m.vertices.size();
-        torso(m, body, bodyTurn);
+        if (!headAt) torso(m, body, bodyTurn);
         const std::size_t torsoEnd = m.vertices.size();
-        extras(m, body, bodyTurn);
+        if (!headAt) extras(m, body, bodyTurn);
 
         // Neck and head: down to the grass while eating, thrust forward in an attack, nodding on the move.
         const Vec3 neckBase = body + bodyTurn * Vec3(0.0f, ts_.y * 0.18f, ts_.z * 0.4f);
@@ -364,6 +366,11 @@ public:
             head = neckBase + glm::mat3(glm::rotate(glm::mat4(1.0f), angle, Vec3(1, 0, 0))) * v;
             nod = 30.0f * roll;
         }
+        if (headAt) {
+            // The skull is drawn round `head` (its nod turns it about that point).
+            *headAt = dead_ && roll > 0.0f ? Vec3(lyingOver(body, roll) * glm::vec4(head, 1.0f)) : head;
+            return {};
+        }
         const glm::vec4 neckColour = shape_.species == AnimalSpecies::boar ? shade(coat_, 0.9f) : coat_;
         m.addPrism(neckBase, head, look_.neck * ts_.y, r_ * 0.62f, 6, neckColour);
         const std::size_t headFirst = m.vertices.size();
@@ -377,19 +384,7 @@ public:
             parts->head = boundsOf(m, headFirst, skullEnd);
         }
         if (dead_ && roll > 0.0f) {
-            // Over onto its right side about its middle, which sinks all the way from where the buckled legs
-            // left it to lying on the ground, half the body's width up.
-            float widest = 0.0f;
-            for (const Ring& ring : look_.body)
-                widest = std::max(widest, ring.width);
-            const float lyingHeight = widest * ts_.x * 0.5f;
-            const Vec3 from = body;
-            const Vec3 to(body.x + (body.y - lyingHeight) * 0.4f * roll,
-                          body.y + (lyingHeight - body.y) * roll, body.z);
-            const glm::mat4 over = glm::translate(glm::mat4(1.0f), to) *
-                                   glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f * roll), Vec3(0, 0, 1)) *
-                                   glm::translate(glm::mat4(1.0f), -from);
-            transformAll(m, over);
+            transformAll(m, lyingOver(body, roll));
             if (parts) {
                 parts->torso = boundsOf(m, torsoFirst, torsoEnd);
                 parts->head = boundsOf(m, headFirst, skullEnd);
@@ -473,6 +468,20 @@ public:
     static constexpr float fallSeconds = 0.9f;
 
 private:
+    // A dead animal goes over onto its right side about its middle (`body`), which sinks all the way from
+    // where the buckled legs left it to lying on the ground, half the body's width up; `roll` 0 to 1.
+    glm::mat4 lyingOver(const Vec3& body, float roll) const {
+        float widest = 0.0f;
+        for (const Ring& ring : look_.body)
+            widest = std::max(widest, ring.width);
+        const float lyingHeight = widest * ts_.x * 0.5f;
+        const Vec3 to(body.x + (body.y - lyingHeight) * 0.4f * roll, body.y + (lyingHeight - body.y) * roll,
+                      body.z);
+        return glm::translate(glm::mat4(1.0f), to) *
+               glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f * roll), Vec3(0, 0, 1)) *
+               glm::translate(glm::mat4(1.0f), -body);
+    }
+
     static MeshBounds boundsOf(const MeshData& m, std::size_t first, std::size_t end) {
         MeshBounds b;
         if (first >= end) return b;
@@ -780,6 +789,19 @@ MeshData AnimalMeshes::build(const AnimalShape& shape, const AnimalPose& pose, c
     AnimalBuild build(shape, pose, color);
     if (shape.bird || shape.species == AnimalSpecies::eagle) return build.bird(parts);
     return build.quadruped(parts);
+}
+
+Vec3 AnimalMeshes::headCentre(const AnimalShape& shape, const AnimalPose& pose) {
+    const glm::vec4 anyCoat(1.0f);
+    AnimalBuild build(shape, pose, anyCoat);
+    if (shape.bird || shape.species == AnimalSpecies::eagle) {
+        AnimalParts parts;
+        build.bird(&parts);
+        return (parts.head.min + parts.head.max) * 0.5f;
+    }
+    Vec3 head(0.0f);
+    build.quadruped(nullptr, &head);
+    return head;
 }
 
 } // namespace zeph

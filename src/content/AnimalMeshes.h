@@ -53,6 +53,9 @@ public:
 
     static MeshData build(const AnimalShape& shape, const AnimalPose& pose, const glm::vec4& color,
                           AnimalParts* parts = nullptr);
+    // Where the posed mesh's skull is centred, in the model's space, without building the rest of it: what
+    // the head's hit zone follows.
+    static Vec3 headCentre(const AnimalShape& shape, const AnimalPose& pose);
 };
 
 } // namespace zeph

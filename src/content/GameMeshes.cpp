@@ -1,5 +1,7 @@
 #include "content/GameMeshes.h"
 
+#include "content/HeadZone.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/animation/StrideCycle.h"
 #include "platform/core/SceneObject.h"
@@ -70,7 +72,10 @@ bool animalShapeOf(const SceneObject& model, const SceneObject& root, AnimalShap
             break;
         }
     if (head) {
-        shape.headCenter = inModel(model, *head);
+        // Where the head is at rest: a zone that follows the pose would otherwise move what it follows.
+        Vec3 world = head->object().transform().transformPoint(head->center);
+        if (const HeadZone* zone = head->object().get<HeadZone>()) world -= zone->offsetFromRest();
+        shape.headCenter = model.transform().inverseTransformPoint(world);
         shape.headRadius = head->radius;
     } else {
         shape.headRadius = shape.torsoSize.y * 0.35f;

@@ -43,6 +43,28 @@ void write(const Ref<Text>& t, const std::string& value) {
     if (t) t->text = value;
 }
 
+// The page's camera takes over the world's last view as the world's camera goes off, so the level stays
+// behind the outcome page (dimmed by its cover) instead of a black screen.
+void keepLastView(Camera& page, const Camera& world) {
+    page.transform().setPosition(world.transform().position());
+    page.transform().setRotation(world.transform().rotation());
+    page.fieldOfView = world.fieldOfView;
+    page.nearClipPlane = world.nearClipPlane;
+    page.farClipPlane = world.farClipPlane;
+    page.orthographic = world.orthographic;
+    page.orthographicSize = world.orthographicSize;
+    page.clearMode = world.clearMode;
+    page.clearColor = world.clearColor;
+    page.cullingMask = world.cullingMask;
+    page.layerCullDistances = world.layerCullDistances;
+    page.posterize = world.posterize;
+    page.posterizeLevels = world.posterizeLevels;
+    page.thermal = world.thermal;
+    page.focusBlur = world.focusBlur;
+    page.focusDistance = world.focusDistance;
+    page.aperture = world.aperture;
+}
+
 } // namespace
 
 UIcontrol::UIcontrol() {
@@ -381,7 +403,10 @@ void UIcontrol::LevelCompleteData() {
         show(body->Finalset, false);
         Camera* main = Camera::main();
         if (body->UICamera) body->UICamera->setEnabled(true);
-        if (main && main != body->UICamera.get()) main->setEnabled(false);
+        if (main && main != body->UICamera.get()) {
+            if (body->UICamera && main->isActiveAndEnabled()) keepLastView(*body->UICamera, *main);
+            main->setEnabled(false);
+        }
     }
     write(headingText, "Level Complete");
     write(Nextbuttontext, "NEXT");

@@ -2,6 +2,7 @@
 
 #include "content/AnimalMeshes.h"
 #include "content/ClipSynth.h"
+#include "content/HeadZone.h"
 #include "platform/animation/StrideCycle.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -50,6 +51,17 @@ SceneObject& part(Engine& engine, SceneObject& body, const char* name, const cha
     return o;
 }
 
+// The head's zone goes where the posed mesh draws the head (a bird's head keeps its place).
+void followPose(SceneObject& head, SceneObject& neck, SceneObject& model, AnimalSpecies species) {
+    if (species == AnimalSpecies::eagle) return;
+    auto& zone = head.add<HeadZone>();
+    zone.model = &model;
+    zone.neck = &neck;
+    zone.species = species;
+    zone.restPosition = head.transform().localPosition();
+    zone.neckRestPosition = neck.transform().localPosition();
+}
+
 } // namespace
 
 AnimalBodyParts AnimalBuilder::addBodyParts(Engine& engine, SceneObject& body, const AnimalKind& kind,
@@ -60,10 +72,11 @@ AnimalBodyParts AnimalBuilder::addBodyParts(Engine& engine, SceneObject& body, c
     parts.model = &addModel(engine, body, kind, name, offset);
     part(engine, body, "Body", "AnimalBody", offset + Vec3(0.0f, h * 0.6f, 0.0f))
         .add<BoxCollider>(Vec3(w, h * 0.5f, l * 0.8f));
-    part(engine, body, "Head", "Head", offset + Vec3(0.0f, h * 0.95f, l * 0.5f))
-        .add<SphereCollider>(h * 0.18f + 0.05f);
-    part(engine, body, "NeckHead", "HitBox", offset + Vec3(0.0f, h * 0.8f, l * 0.35f))
-        .add<BoxCollider>(Vec3(w * 0.6f, h * 0.3f, l * 0.2f));
+    SceneObject& head = part(engine, body, "Head", "Head", offset + Vec3(0.0f, h * 0.95f, l * 0.5f));
+    head.add<SphereCollider>(h * 0.18f + 0.05f);
+    SceneObject& neck = part(engine, body, "NeckHead", "HitBox", offset + Vec3(0.0f, h * 0.8f, l * 0.35f));
+    neck.add<BoxCollider>(Vec3(w * 0.6f, h * 0.3f, l * 0.2f));
+    followPose(head, neck, parts.model->object(), speciesOf(kind, name));
     parts.lungs = &part(engine, body, "Lungs", "Lungs", offset + Vec3(0.0f, h * 0.6f, l * 0.2f));
     parts.lungs->add<BoxCollider>(Vec3(w * 0.5f, h * 0.3f, l * 0.25f));
     parts.deathEffect = &part(engine, body, "DeathEffect", "Untagged", offset);

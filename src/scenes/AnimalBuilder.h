@@ -2,7 +2,8 @@
 // Builds animals the way the levels hold them: a preset object carrying the AnimalBehavior, with the body
 // as its child (AnimalController, navigation agent, animation controller, death cry) and the body's parts
 // below it: the mesh (of the kind's species, its legs stepping with a StrideCycle on the body), the hit zones
-// ("AnimalBody", "Head", "HitBox", "Lungs"), the death effect and the running-dust anchor. Call inside an
+// ("AnimalBody", "Head", "HitBox", "Lungs"; a four-legged animal's head and neck zones follow the head its
+// mesh draws, see HeadZone), the death effect and the running-dust anchor. Call inside an
 // engine build so that the fields are set before the animal wakes.
 #include "animals/AnimalBehavior.h"
 #include "animals/AnimalController.h"

@@ -25,6 +25,7 @@
 #include "player/ScopeZoom.h"
 #include "player/ZoomScript.h"
 #include "scenes/HideWhileBlank.h"
+#include "scenes/PlaceByScreenShape.h"
 #include "scenes/PlayControlsBuilder.h"
 #include "scenes/PromotionBuilder.h"
 #include "scenes/ShowWhileActive.h"
@@ -53,7 +54,8 @@ constexpr Vec2 ingameDescriptionSize{620.0f, 70.0f};
 constexpr int ingameDescriptionFont = 18;
 // The infrared control's centre, from the middle of the screen's left edge.
 constexpr Vec2 infraredAt{90.0f, 30.0f};
-constexpr Vec2 outcomePanelSize{760.0f, 560.0f};
+// Low enough to fit under the banner's room on a 20:9 phone, whose canvas is 644 units high.
+constexpr Vec2 outcomePanelSize{760.0f, 520.0f};
 
 // An element of `size` whose top edge is `top` units below the top of the screen, centred across it.
 UiPlace topCentre(float top, Vec2 size) {
@@ -242,9 +244,15 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
 
     // Fire, scope, jump, crouch and the arrows, with the HUD's one-shot sounds.
     PlayControls controls = addPlayControls(e, ui, canvas);
+    // Left of the minimap, clear of the banner's room on a screen 16:9 or wider; below the minimap on a
+    // narrower one, where the banner's strip reaches the minimap's side.
+    const Vec2 pauseBesideMap{-270.0f, -60.0f}, pauseUnderMap{-180.0f, -270.0f};
     SceneObject& pause =
-        l.button("PauseButton", *controls.panel, anchored({1.0f, 1.0f}, {-280.0f, -60.0f}, Vec2(80.0f)),
+        l.button("PauseButton", *controls.panel, anchored({1.0f, 1.0f}, pauseBesideMap, Vec2(80.0f)),
                  &UIcontrol::Showpauseset);
+    auto& pausePlace = pause.add<PlaceByScreenShape>();
+    pausePlace.wide = pauseBesideMap;
+    pausePlace.narrow = pauseUnderMap;
     pause.get<Image>()->sprite = "PauseControl";
     pause.get<Image>()->color = {1.0f, 1.0f, 1.0f, 0.6f};
     l.image("PauseIcon", pause, anchored(Vec2(0.5f), Vec2(0.0f), Vec2(40.0f)), "IconPause");
@@ -308,9 +316,10 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
         &l.text("WaveHelpText", waveHelp, anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {600.0f, 120.0f}), "");
     l.button("WaveHelpOk", waveHelp, anchored({0.5f, 0.0f}, {0.0f, 50.0f}, {180.0f, 64.0f}),
              &UIcontrol::WaveHelpOkBtnClick, "OK");
-    // The first-level help leaves the controls under it working.
+    // The first-level help leaves the controls under it working. Low enough to stay under the banner's
+    // room on the widest phones, short enough to leave the ground ahead in sight on a 16:9 screen.
     SceneObject& firstHelp =
-        l.panel("HelpPanel", canvas, anchored(Vec2(0.5f), Vec2(0.0f), {820.0f, 460.0f}), false);
+        l.panel("HelpPanel", canvas, anchored(Vec2(0.5f), {0.0f, -10.0f}, {820.0f, 440.0f}), false);
     ui.helpObj = &firstHelp;
     l.text("HelpPanelText", firstHelp, anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {760.0f, 320.0f}),
            "Look around by dragging on the screen and walk with the stick.\n"
@@ -438,8 +447,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     ui.Levelcompleteset = &page;
     // Below the banner's room, so an ad banner never covers the results.
     SceneObject& board = framedPanel(l, "OutcomePanel", page, {0.0f, -bannerRoom / 2.0f}, outcomePanelSize);
-    ui.headingText = &l.text("HeadingText", board, topCentre(24.0f, {700.0f, 70.0f}), "", 52);
-    ui.failReasonTxt = &l.text("FailReasonText", board, topCentre(96.0f, {700.0f, 40.0f}), "", 28);
+    ui.headingText = &l.text("HeadingText", board, topCentre(20.0f, {700.0f, 70.0f}), "", 52);
+    ui.failReasonTxt = &l.text("FailReasonText", board, topCentre(84.0f, {700.0f, 40.0f}), "", 28);
     ui.failReasonTxt->color = {1.0f, 0.55f, 0.45f, 1.0f};
     ui.failReasonTxt->object().setActive(false);
     // One line of the results: a label on the left, its value on the right.
@@ -470,19 +479,19 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     // The one page serves both results: its balance is the coin label of each.
     page.add<LevelComplete>().totalCoinsText = ui.totalScoreTxt;
     page.add<LevelFail>().totalCoinsText = ui.totalScoreTxt;
-    l.button("WatchVideoButton", board, anchored(Vec2(0.5f), {0.0f, -70.0f}, {420.0f, 62.0f}),
+    l.button("WatchVideoButton", board, anchored(Vec2(0.5f), {0.0f, -62.0f}, {420.0f, 62.0f}),
              &UIcontrol::Watchvideobuttonclicked, "+200 coins for a video");
     SceneObject& next =
-        l.button("NextButton", board, anchored(Vec2(0.5f), {140.0f, -155.0f}, {240.0f, 76.0f}), nullptr);
+        l.button("NextButton", board, anchored(Vec2(0.5f), {140.0f, -140.0f}, {240.0f, 76.0f}), nullptr);
     ui.Nextbuttontext = &l.text("NextButtonText", next, fullScreen, "NEXT", 30);
     rig.nextButton = next.get<Button>();
     iconButton(l,
-               l.button("OutcomeHomeButton", board, anchored(Vec2(0.5f), {-140.0f, -155.0f}, {240.0f, 76.0f}),
+               l.button("OutcomeHomeButton", board, anchored(Vec2(0.5f), {-140.0f, -140.0f}, {240.0f, 76.0f}),
                         &UIcontrol::Gotohomenow, "HOME"),
                "IconHome");
-    l.button("MoreGamesButton", board, anchored(Vec2(0.5f), {-130.0f, -232.0f}, {220.0f, 56.0f}),
+    l.button("MoreGamesButton", board, anchored(Vec2(0.5f), {-130.0f, -212.0f}, {220.0f, 56.0f}),
              &UIcontrol::MoreGamesClick, "MORE GAMES");
-    l.button("ShareButton", board, anchored(Vec2(0.5f), {130.0f, -232.0f}, {220.0f, 56.0f}),
+    l.button("ShareButton", board, anchored(Vec2(0.5f), {130.0f, -212.0f}, {220.0f, 56.0f}),
              &UIcontrol::ShareClick, "SHARE");
     addGameOverAd(l, page, {-140.0f, -110.0f});
 

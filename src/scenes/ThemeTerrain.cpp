@@ -233,7 +233,7 @@ private:
         g.add<NavMeshSource>().grid = grid;
         g.add<HeightFieldCollider>(grid);
         Material ground{"Terrain", theme_.groundColor, groundTexture(theme_.name)};
-        ground.mainTextureScale = glm::vec2(theme_.size / 4.0f); // a tile every four metres
+        ground.mainTextureScale = glm::vec2(0.25f); // a tile every four metres
         auto& look = g.add<Renderer>(ground);
         look.mesh = "Terrain";
         look.meshSource = grid;

@@ -347,6 +347,70 @@ TEST_F(SpeciesTest, AGrazingAnimalPutsItsMuzzleDownToTheGrass) {
     }
 }
 
+// The cheap question the head zone asks each frame gets the answer the drawn mesh gives, in every pose.
+TEST_F(SpeciesTest, TheHeadCentreIsWhereTheWholeMeshDrawsTheSkull) {
+    const AnimalPose poses[] = {
+        {"Idle", 0.7f, 1.0f},
+        {"Eat", 0.0f, 1.0f},
+        {"Eat", 1.3f, 1.0f},
+        {"Walk", 0.0f, 1.0f, 0.3f, 2.0f},
+        {"Run", 0.0f, 1.0f, 0.6f, 9.0f},
+        {"Run", 0.4f, 1.0f},
+        {"IdleLeftLeg", 0.5f, 1.0f},
+        {"Attack", 0.2f, 1.0f},
+        {"Jump", 0.4f, 1.0f},
+        {"Dead", 0.2f, 1.0f},
+        {"Dead", 1.5f, 1.0f},
+    };
+    for (AnimalSpecies s : everySpecies) {
+        const AnimalShape shape = shapeOf(s);
+        for (const AnimalPose& pose : poses) {
+            SCOPED_TRACE(std::string(AnimalMeshes::meshId(s)) + " " + pose.state + " at " +
+                         std::to_string(pose.time));
+            AnimalParts parts;
+            mesh(s, pose, &parts);
+            EXPECT_LT(glm::distance(AnimalMeshes::headCentre(shape, pose), centreOf(parts.head)),
+                      shape.headRadius * 0.15f);
+        }
+    }
+}
+
+// Standing, walking, running, grazing, on the alert with a foreleg raised and attacking: a shot from the
+// side at the middle of the skull the renderer draws meets the "Head" zone, and the mesh's build, read
+// from the zones, stays as it was at rest.
+TEST_F(SpeciesTest, AShotAtTheDrawnHeadMeetsTheHeadZoneInEveryPose) {
+    struct State {
+        const char* name;
+        float speed; // metres per second the body goes forward
+    };
+    const State states[] = {{"Idle", 0.0f}, {"Walk", 2.0f},        {"Run", 9.0f},
+                            {"Eat", 0.0f},  {"IdleLeftLeg", 0.0f}, {"Attack", 0.0f}};
+    for (AnimalSpecies s : quadrupeds) {
+        const AnimalShape atRest = shapeOf(s);
+        BuiltAnimal& animal = bodies.at(s);
+        Transform& body = animal.body->transform();
+        for (const State& state : states) {
+            SCOPED_TRACE(std::string(AnimalMeshes::meshId(s)) + " " + state.name);
+            animal.animator->setTrigger(state.name);
+            for (int frame = 0; frame < 40; ++frame) {
+                body.setPosition(body.position() + Vec3(0.0f, 0.0f, state.speed / 60.0f));
+                engine.runFrames(1);
+            }
+            ASSERT_EQ(animal.animator->currentState(), state.name);
+            const AnimalShape shape = shapeOf(s);
+            EXPECT_LT(glm::distance(shape.headCenter, atRest.headCenter), 1e-3f) << "the build moved";
+            AnimalParts parts;
+            AnimalMeshes::build(shape, GameMeshes::animalPose(model(s).object()), model(s).material.color,
+                                &parts);
+            const Vec3 at = model(s).object().transform().transformPoint(centreOf(parts.head));
+            Physics::syncTransforms();
+            RayHit hit;
+            ASSERT_TRUE(Physics::raycast(at + Vec3(10.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), hit, 20.0f));
+            EXPECT_EQ(hit.collider->object().tag, "Head");
+        }
+    }
+}
+
 TEST_F(SpeciesTest, ADeadAnimalBucklesFallsOnItsSideAndThenLiesStill) {
     for (const Built& s : beasts()) {
         SCOPED_TRACE(s.kind->name);

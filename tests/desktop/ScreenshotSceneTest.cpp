@@ -205,6 +205,34 @@ TEST_F(ScreenshotScene, TheScopeViewIsDarkAroundItsCircleWithTheCrosshairHidden)
     EXPECT_GE(fur, 8) << "no animal under the centre";
 }
 
+// The ad banner sits at the top edge, in the middle, over none of the HUD: on a 16:9 phone, a wider one and a
+// 4:3 tablet, where the pause button moves under the minimap out of the banner's way. The script checks the
+// layout; the picture shows the banner's yellow strip across the top middle and the sky beside it.
+TEST_F(ScreenshotScene, TheAdBannerAtTheTopEdgeCoversNoPartOfTheHud) {
+    const glm::vec3 bannerYellow{0.95f, 0.8f, 0.25f};
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1560, 720}, std::pair{1024, 768}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        const fs::path png = WindowGame::artifacts() / ("level4_banner_" + size + ".png");
+        fs::remove(png);
+        last = window.run({"--level", "4", "--seed", "1", "--size", size, "--script",
+                           WindowGame::script("banner_in_play.scenario"), "--screenshot", png.string(),
+                           "--after", "3"});
+        EXPECT_EQ(last.code, 0) << last.out << last.err;
+        EXPECT_TRUE(last.saidOut("scenario passed")) << last.out << last.err;
+        const ScreenshotImage img = ScreenshotImage::load(png.string());
+        ASSERT_TRUE(img.ok()) << img.error;
+        ASSERT_EQ(img.width, w);
+        // The strip: yellow at the top edge's middle, from the very top, and not at the screen's corners.
+        for (int y : {2, 12}) {
+            const glm::vec3 top = img.mean(w / 2 - 150, y, w / 2 - 140, y + 2);
+            EXPECT_LT(glm::length(top - bannerYellow), 0.12f) << show(top);
+        }
+        for (int x : {4, w - 5})
+            EXPECT_GT(glm::length(img.mean(x - 2, 2, x + 2, 6) - bannerYellow), 0.3f) << "banner at x " << x;
+    }
+}
+
 // Distinct colours, and the most distinct levels of any one channel, in a box of the picture.
 struct Variety {
     std::size_t colours = 0;
@@ -226,6 +254,26 @@ Variety varietyIn(const ScreenshotImage& img, int x0, int y0, int x1, int y1) {
     for (const auto& c : channel)
         v.levels = std::max(v.levels, c.size());
     return v;
+}
+
+// The level won: the outcome page's panel stands over the level's last view, dimmed by the page's cover,
+// not over a black screen. Left and right of the panel (760 px across the middle) the world still shows.
+TEST_F(ScreenshotScene, TheCompletePageStandsOverTheLevelsLastView) {
+    const fs::path script = fs::path(ZEPHRALLO_SOURCE_DIR) / "tests" / "scenario" / "scripts" /
+                            "level02_running_loop_complete.scenario";
+    // No ads: an interstitial would stand over the page.
+    ScreenshotImage img =
+        shoot("level2_complete", {"--level", "2", "--ads", "fill=0", "--script", script.string()}, 16.5f);
+    ASSERT_TRUE(img.ok());
+    EXPECT_TRUE(last.saidOut("scenario passed")) << last.out << last.err;
+    const glm::vec3 board = img.mean(300, 250, 340, 280);
+    for (int x0 : {20, 1040}) {
+        SCOPED_TRACE("beside the panel from x " + std::to_string(x0));
+        const glm::vec3 world = img.mean(x0, 220, x0 + 220, 700);
+        EXPECT_GT(brightness(world), 0.04f) << show(world);
+        EXPECT_GT(varietyIn(img, x0, 220, x0 + 220, 700).colours, 50u) << "a flat colour, not the level";
+    }
+    EXPECT_LT(brightness(board), 0.25f) << "the panel is dark and opaque: " << show(board);
 }
 
 TEST_F(ScreenshotScene, TheInfraredViewIsAThermalPictureOfBrightAnimalsOnADarkColdLand) {
@@ -274,6 +322,35 @@ TEST_F(ScreenshotScene, PlayInEachThemeShowsASkyPalingTowardTheFogAtTheHorizon) 
         EXPECT_LT(distanceToBlend(low, theme.sky, theme.fog), 0.12f) << show(low);
         EXPECT_GT(glm::length(top - low), 0.03f) << "a flat sky: " << show(top) << " and " << show(low);
         EXPECT_LT(glm::length(low - theme.fog), glm::length(top - theme.fog)) << "paler toward the horizon";
+    }
+}
+
+// How much neighbouring pixels of a box differ, in levels of 255, averaged over the channels: the grain of a
+// texture the screen resolves; a colour that blurs to its mean (or a lit facet) has next to none.
+float grainIn(const ScreenshotImage& img, int x0, int y0, int x1, int y1) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::vec3 d = glm::abs(img.at(x + 1, y) - img.at(x, y));
+            sum += (d.r + d.g + d.b) / 3.0f * 255.0f;
+            ++n;
+        }
+    return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+// The ground a few metres to some tens of metres ahead shows its grass, snow or sand, not a flat colour.
+TEST_F(ScreenshotScene, TheGroundOfEachThemeShowsItsTextureAhead) {
+    for (int level : {1, 4, 5}) {
+        ThemeColours theme = themeOf(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " (" + theme.name + ")");
+        ScreenshotImage img = shoot("level" + std::to_string(level) + "_" + theme.name + "_ground",
+                                    {"--level", std::to_string(level), "--ads", "fill=0", "--script",
+                                     WindowGame::script("play_started.scenario")},
+                                    2.8f);
+        if (!img.ok()) continue;
+        // Between the stick and the rifle, under the help line.
+        EXPECT_GT(grainIn(img, 300, 460, 700, 524), 0.25f);
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 struct ShippedLevel {
     Engine engine;
 
-    explicit ShippedLevel(int level) {
+    explicit ShippedLevel(int level, int gunSlot = 0) {
         Log::setEcho(false);
         Log::clear();
         Random::seed(5u);
@@ -39,7 +39,7 @@ struct ShippedLevel {
         GameEnum::currentLevel = 8;
         playercontroller::cameFromMenu = true;
         LevelSelection::levelNumber = level;
-        UpgradeGuns::gunIndex = 0;
+        UpgradeGuns::gunIndex = gunSlot;
         const GameCatalog& catalog = shippedCatalog();
         engine.setBuildList(sceneBuildList(catalog, SceneSettings{}));
         engine.loadScene(catalog.theme(catalog.level(level)->theme)->scene);
@@ -48,6 +48,8 @@ struct ShippedLevel {
     ~ShippedLevel() {
         playercontroller::cameFromMenu = false;
         LevelSelection::levelNumber = 0;
+        UpgradeGuns::gunIndex = 0;
+        UIcontrol::Enableshoot = false;
     }
 
     void step(float seconds) { engine.runFor(seconds, 1.0f / 60.0f); }
@@ -412,6 +414,38 @@ TEST(ScopeZoom, TheScopeMagnifiesByTheGunsFigureAndTheSliderDoublesIt) {
     level.step(1.5f);
     EXPECT_NEAR(view->fieldOfView, gun->normalFOV, 0.5f) << "out of the scope the view is the hip's again";
 }
+
+// ---- the ammunition counter ----
+
+class AmmoCounterOfGun : public ::testing::TestWithParam<int> {};
+
+// The counter reads the gun in hand, whichever the hunter took: a full magazine over the reserve at the start
+// (every rifle starts with 20 and 200), and what is left once the magazine has been fired empty and reloaded.
+TEST_P(AmmoCounterOfGun, ShowsTheGunInHandAndFollowsItsReload) {
+    const int slot = GetParam();
+    ShippedLevel level(2, slot);
+    level.start();
+    const genericShooter* gun = ScopeZoom::activeGun();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(playercontroller::Obj, nullptr);
+    ASSERT_EQ(gun, playercontroller::Obj->Allguns.at(static_cast<std::size_t>(slot))->get<genericShooter>())
+        << "the gun of the chosen slot is in hand";
+    const Text& counter = *level.element("AmmoText").get<Text>();
+    EXPECT_EQ(counter.text, "20 / 200");
+
+    UIcontrol::Enableshoot = true;
+    for (int frame = 0; frame < 1200 && !gun->isreloading; ++frame)
+        level.step(1.0f / 60.0f);
+    UIcontrol::Enableshoot = false;
+    ASSERT_TRUE(gun->isreloading) << "the magazine was never fired empty";
+    level.step(3.0f);
+    EXPECT_FALSE(gun->isreloading);
+    EXPECT_EQ(counter.text, "20 / 180");
+}
+
+// A bolt-action rifle and an assault rifle.
+INSTANTIATE_TEST_SUITE_P(Shipped, AmmoCounterOfGun, ::testing::Values(0, 3),
+                         [](const auto& info) { return "slot" + std::to_string(info.param); });
 
 // ---- the alert row ----
 

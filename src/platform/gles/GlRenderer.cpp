@@ -157,7 +157,9 @@ float visibility(float d) {
 vec3 detail() {
     vec3 a = abs(vLocalNormal);
     vec2 uv = (a.y >= a.x && a.y >= a.z) ? vLocal.xz : (a.x >= a.z ? vLocal.zy : vLocal.xy);
-    return texture(uTexture, uv * uTexScale + uTexOffset).rgb * 2.0;
+    // Times a softened eight-times larger copy, whose patches still show far off where the fine one is a flat mean.
+    vec3 patches = mix(vec3(1.0), texture(uTexture, uv * uTexScale * 0.125).rgb * 2.0, 0.6);
+    return texture(uTexture, uv * uTexScale + uTexOffset).rgb * 2.0 * patches;
 }
 #endif
 float sunlight(vec3 n) {
