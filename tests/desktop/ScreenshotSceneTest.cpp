@@ -85,6 +85,14 @@ protected:
         return img;
     }
 
+    // Level `level` just after its start, without the ad banner, saved as level<N>_<theme>_<what>.png.
+    ScreenshotImage shootStarted(int level, const std::string& what) {
+        return shoot("level" + std::to_string(level) + "_" + themeOf(level).name + "_" + what,
+                     {"--level", std::to_string(level), "--ads", "fill=0", "--script",
+                      WindowGame::script("play_started.scenario")},
+                     2.8f);
+    }
+
     // The top rows are the sky (or the fog it fades into), and the ground is closer to its own colour than
     // to the sky's.
     void expectSkyAndGround(const ScreenshotImage& img, const ThemeColours& theme) {
@@ -311,10 +319,7 @@ TEST_F(ScreenshotScene, PlayInEachThemeShowsASkyPalingTowardTheFogAtTheHorizon) 
     for (int level : {1, 4, 5}) {
         ThemeColours theme = themeOf(level);
         SCOPED_TRACE("level " + std::to_string(level) + " (" + theme.name + ")");
-        ScreenshotImage img = shoot("level" + std::to_string(level) + "_" + theme.name + "_play",
-                                    {"--level", std::to_string(level), "--ads", "fill=0", "--script",
-                                     WindowGame::script("play_started.scenario")},
-                                    2.8f);
+        ScreenshotImage img = shootStarted(level, "play");
         if (!img.ok()) continue;
         // Right of the banner and left of the buttons: sky from the top to the horizon.
         const glm::vec3 top = img.mean(1000, 4, 1010, 8), low = img.mean(1000, 300, 1010, 306);
@@ -344,10 +349,7 @@ TEST_F(ScreenshotScene, TheGroundOfEachThemeShowsItsTextureAhead) {
     for (int level : {1, 4, 5}) {
         ThemeColours theme = themeOf(level);
         SCOPED_TRACE("level " + std::to_string(level) + " (" + theme.name + ")");
-        ScreenshotImage img = shoot("level" + std::to_string(level) + "_" + theme.name + "_ground",
-                                    {"--level", std::to_string(level), "--ads", "fill=0", "--script",
-                                     WindowGame::script("play_started.scenario")},
-                                    2.8f);
+        ScreenshotImage img = shootStarted(level, "ground");
         if (!img.ok()) continue;
         // Between the stick and the rifle, under the help line.
         EXPECT_GT(grainIn(img, 300, 460, 700, 524), 0.25f);
