@@ -279,22 +279,20 @@ MeshData GameMeshes::terrain(const HeightGrid& grid, const glm::vec4& color, int
         for (std::size_t ci = 0; ci + 1 < across; ++ci) {
             const int c = columns[ci], r = rows[ri], c1 = columns[ci + 1], r1 = rows[ri + 1];
             const Vec3 a = at(c, r), b = at(c1, r), d = at(c, r1), e = at(c1, r1);
-            // Higher ground a little lighter, and a checker of two tones so the facets read.
-            auto tone = [&](const Vec3& p, float k) {
-                return shade(color, k * (0.88f + 0.24f * ((p.y - low) / range)));
-            };
+            // Higher ground a little lighter. (The ground's texture gives it its grain: a checker of tones
+            // over it drew a faint grid of lines across the land.)
+            auto tone = [&](const Vec3& p) { return shade(color, 0.88f + 0.24f * ((p.y - low) / range)); };
             auto up = [](const Vec3& from, const Vec3& to1, const Vec3& to2) {
                 Vec3 n = glm::cross(to1 - from, to2 - from);
                 n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0.0f, 1.0f, 0.0f);
                 return n.y < 0.0f ? -n : n;
             };
-            const float k = ((ri + ci) & 1) ? 1.0f : 0.96f;
             MeshVertex& first = m.vertices[vertexOf(ci, ri, 0)];
             first.normal = up(a, d, e);
-            first.color = tone((a + d + e) / 3.0f, k);
+            first.color = tone((a + d + e) / 3.0f);
             MeshVertex& second = m.vertices[vertexOf(ci, ri, 1)];
             second.normal = up(a, e, b);
-            second.color = tone((a + e + b) / 3.0f, k * 0.97f);
+            second.color = tone((a + e + b) / 3.0f);
             // (a, d, e) and (a, e, b), each turned to end on its own copy of a.
             m.indices.insert(m.indices.end(),
                              {vertexOf(ci, ri + 1, 0), vertexOf(ci + 1, ri + 1, 0), vertexOf(ci, ri, 0),
