@@ -7,7 +7,8 @@
 #
 # GAME_BINARY defaults to build/release/zephrallo (an optimised build: a sanitizer build measures the
 # sanitizer). SECONDS of scripted play are measured after START (default 8). Levels without an infrared
-# view show "-" in that column. LEVELS="1 3", VIEWS="play" and THREADS="1" narrow the table. The world's resolution
+# view show "-" in that column; VIEWS="walk" adds a row of walking and looking round (the other views stand).
+# LEVELS="1 3", VIEWS="play" and THREADS="1" narrow the table. The world's resolution
 # follows the frame rate (the "scale" column is its mean against the window's); SCALE=1 holds it at full.
 # RUNS=3 plays each row three times and keeps the run with the lowest median: a shared machine only ever
 # adds time.
@@ -61,7 +62,19 @@ script() {
             ;;
         infrared) echo "tap InfraredButton"; echo "wait 0.5" ;;
         esac
-        echo "wait $seconds"
+        if [ "$view" = walk ]; then
+            # Walking ahead on the stick while looking from side to side: the map follows every step.
+            echo "touch 7 began 160 560"
+            echo "touch 7 moved 160 470"
+            local k
+            for ((k = 0; k < seconds; ++k)); do
+                echo "drag 900 400 760 400 0.5 1"
+                echo "drag 760 400 900 400 0.5 1"
+            done
+            echo "touch 7 ended 160 470"
+        else
+            echo "wait $seconds"
+        fi
     } >"$file"
     echo "$file"
 }
