@@ -361,6 +361,8 @@ HudRig buildHud(Engine& e, const PlayerRig& /*player*/, const JoystickRig& joyst
     camera.orthographicSize = 60.0f;
     camera.targetTexture = "MiniMap";
     camera.targetTextureSize = {256.0f, 256.0f};
+    // The land alone: the animals show as the map's icons, and the picture is kept while the player stands.
+    camera.sceneryOnly = true;
     // Beyond the land the map shows a plain dark ground, not the sky.
     camera.clearMode = Camera::ClearMode::solidColor;
     camera.clearColor = {0.12f, 0.15f, 0.12f, 1.0f};

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace zeph;
@@ -29,6 +30,20 @@ const glm::vec4 sky{0.2f, 0.4f, 0.8f, 1.0f};
 const glm::vec4 grass{0.2f, 0.6f, 0.2f, 1.0f};
 const glm::vec4 red{0.9f, 0.1f, 0.1f, 1.0f};
 const glm::vec4 blue{0.1f, 0.2f, 0.9f, 1.0f};
+
+// The colour at a pixel of a registered target texture (x, y from its bottom-left corner).
+glm::ivec3 targetPixel(const std::string& name, int x, int y) {
+    const GlTextures::Entry e = GlTextures::get(name);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.id, 0);
+    unsigned char p[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    return {p[0], p[1], p[2]};
+}
 
 class MeshRenderTest : public ::testing::Test {
 protected:
@@ -530,16 +545,9 @@ TEST_F(MeshRenderTest, ACameraWithATargetTextureDrawsIntoItAndRegistersIt) {
     ASSERT_NE(e.id, 0u);
     EXPECT_EQ(e.size, glm::vec2(64.0f, 32.0f));
     // It saw the ground from above, and the screen still shows the player's view.
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.id, 0);
-    unsigned char p[4] = {};
-    glReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    EXPECT_GT(p[1], p[0]);
-    EXPECT_GT(p[1], p[2]);
+    const glm::ivec3 p = targetPixel("MiniMap", 32, 16);
+    EXPECT_GT(p.g, p.r);
+    EXPECT_GT(p.g, p.b);
     expectColour(at(W / 2, 0), sky);
     // The texture goes with the renderer, and so does its name: nothing may show a deleted texture.
     renderer.reset();
@@ -688,4 +696,121 @@ TEST_F(MeshRenderTest, AFacetedMeshColoursEachTriangleByItsLastVertexAlone) {
     const Pixel upperLeft = seen({-2.4f, 2.0f + 2.0f, 6.0f});
     EXPECT_TRUE(reddish(lowerRight)) << lowerRight.r << "," << lowerRight.g << "," << lowerRight.b;
     EXPECT_TRUE(blueish(upperLeft)) << upperLeft.r << "," << upperLeft.g << "," << upperLeft.b;
+}
+
+TEST_F(MeshRenderTest, AMapOfTheLandDrawsOnlyTheSceneryAndOnlyWhenItsPictureWouldChange) {
+    ground->setActive(false);
+    MeshStyle scenery;
+    scenery.mergeable = true;
+    renderer->meshes().addStatic(
+        "Slab",
+        [](const Renderer& r) {
+            MeshData m;
+            m.addBox(Vec3(0.0f), {6.0f, 0.5f, 6.0f}, r.material.color);
+            return m;
+        },
+        scenery);
+    SceneObject& slab = engine.createObject("Slab");
+    slab.add<Renderer>(Material{"Standard", red}).mesh = "Slab";
+    // Something that moves, right beside it: a map of the land leaves it out.
+    solid("Walker", {10.0f, 0.0f, 0.0f}, {6.0f, 0.5f, 6.0f}, blue);
+    SceneObject& mapEyes = engine.createObject("MapCamera");
+    mapEyes.transform().setPosition({0.0f, 50.0f, 0.0f});
+    mapEyes.transform().setEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& map = mapEyes.add<Camera>();
+    map.orthographic = true;
+    map.orthographicSize = 20.0f;
+    map.targetTexture = "Map";
+    map.targetTextureSize = {64.0f, 64.0f};
+    map.clearMode = Camera::ClearMode::solidColor;
+    map.clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    map.sceneryOnly = true;
+    // The map alone draws: each call counted is the map's.
+    camera->object().setActive(false);
+
+    draw();
+    const int withMap = renderer->stats().drawCalls;
+    ASSERT_GT(withMap, 0);
+    EXPECT_GT(targetPixel("Map", 32, 32).r, 100) << "the slab under the map's centre";
+    // The walker stands 10 m east: 16 texels right of the centre.
+    const glm::ivec3 east = targetPixel("Map", 48, 32);
+    EXPECT_LT(east.b, 40) << "the walker is not on the map: " << east.b;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false},
+        {"the walker moved",
+         [&] {
+             engine.find("Walker")->transform().setPosition({12.0f, 0.0f, 3.0f});
+         },
+         false},
+        {"the map drifted by what no pixel shows",
+         [&] {
+             mapEyes.transform().setEulerAngles({90.0f, 0.00001f, 0.0f});
+         },
+         false},
+        {"the map moved a metre",
+         [&] {
+             mapEyes.transform().setPosition({1.0f, 50.0f, 0.0f});
+         },
+         true},
+        {"the map turned",
+         [&] {
+             mapEyes.transform().setEulerAngles({90.0f, 30.0f, 0.0f});
+         },
+         true},
+        {"the scenery moved",
+         [&] {
+             slab.transform().setPosition({-15.0f, 0.0f, 0.0f});
+         },
+         true},
+        {"the map's size changed", [&] { map.orthographicSize = 25.0f; }, true},
+        {"the fog came", [] { RenderSettings::fog = true; }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        engine.frame(1.0f / 60.0f);
+        draw();
+        const int calls = renderer->stats().drawCalls;
+        EXPECT_EQ(calls, step.redrawn ? withMap : 0);
+        ASSERT_NE(GlTextures::get("Map").id, 0u) << "the kept picture is still shown";
+    }
+    // After the slab moved 15 m west, the map shows it there, not where it stood.
+    EXPECT_LT(targetPixel("Map", 32, 32).r, 40);
+}
+
+TEST_F(MeshRenderTest, AtALowResolutionTheShadowMapIsDrawnEveryOtherFrameAndStillShades) {
+    solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
+    const auto [sx, sy, sz] = GlRenderer::sunDirection();
+    const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
+    const Vec3 inSun{-inShadow.x, 0.0f, inShadow.z};
+    draw();
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0) << "at full resolution, every frame";
+    draw();
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0);
+    renderer->setResolutionScale(0.6f);
+    // The coarser map and the stretched world move the shadow's edge by a few pixels: its darkest pixel
+    // near where it falls.
+    auto darkestNear = [&](const Vec3& world) {
+        const Vec3 v = camera->worldToViewportPoint(world);
+        const int x = static_cast<int>(v.x * W), y = static_cast<int>((1.0f - v.y) * H);
+        int darkest = 255;
+        for (int dx = -6; dx <= 6; ++dx)
+            darkest = std::min(darkest, at(std::clamp(x + dx, 0, W - 1), y).g);
+        return darkest;
+    };
+    std::vector<int> calls;
+    for (int k = 0; k < 4; ++k) {
+        draw();
+        calls.push_back(renderer->stats().shadowDrawCalls);
+        EXPECT_LT(darkestNear(inShadow), seen(inSun).g * 0.8f) << "frame " << k;
+    }
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), 2) << "two of four frames keep the map";
+    EXPECT_TRUE(calls[0] == 0 || calls[1] == 0) << "never two kept in a row";
+    EXPECT_TRUE(calls[1] == 0 || calls[2] == 0);
 }

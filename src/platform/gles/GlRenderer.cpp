@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -56,9 +57,60 @@ namespace zeph {
 
 namespace {
 
-// The world's programs come in two variants: with TEXTURED defined they carry what the texture projection
-// needs, without it they save those inputs on every fragment of the untextured majority.
+// The world's programs come in variants, each a set of defines (see below). With TEXTURED defined they
+// carry what the texture projection needs; without it they save those inputs on every fragment of the
+// untextured majority. A lit surface takes its light from its vertices: a software rasterizer pays for
+// every fragment's arithmetic, and the vertices are few and shaded on another thread. The sun's shadow
+// and the fog stay per pixel. The glow and the thermal view light each pixel themselves.
+//   TEXTURED  the material's texture     SHADOWS  the sun's shadow map     THERMAL  the thermal view
+//   POSTERIZE the camera's bands         HORIZON  the horizon's fade
+//   FOG       0 none, 1 linear, 2 exponential, 3 exponential squared
+//   MODE      0 lit, 1 unlit, 2 warm (the additive glow; white-hot in a thermal view)
+//   FACE      "flat" for a faceted mesh, whose triangles take their normal and colour from their last
+//             vertex (so that neighbours share the others), else nothing
+const char* const worldCommon = R"(
+#if MODE == 2 || defined(THERMAL)
+#define PER_PIXEL
+#endif
+uniform vec3 uSun;        // towards the sun, unit
+uniform vec3 uSunColor;   // the sun's light on a surface facing it
+uniform vec3 uAmbient;
+uniform vec3 uFog;        // density, start, end
+uniform float uHorizon;   // metres at which all is fog
+float visibility(float d) {
+    float v = 1.0;
+#if FOG == 1
+    float span = uFog.z - uFog.y;
+    v = span <= 0.0 ? (d < uFog.z ? 1.0 : 0.0) : clamp((uFog.z - d) / span, 0.0, 1.0);
+#elif FOG == 2
+    v = clamp(exp(-uFog.x * d), 0.0, 1.0);
+#elif FOG == 3
+    float x = uFog.x * d;
+    v = clamp(exp(-x * x), 0.0, 1.0);
+#endif
+#ifdef HORIZON
+    v = min(v, clamp((uHorizon - d) / (0.5 * uHorizon), 0.0, 1.0));
+#endif
+    return v;
+}
+#ifdef PER_PIXEL
+#define VARYINGS \
+    FACE VARY vec3 vNormal; \
+    FACE VARY vec4 vColor; \
+    VARY vec3 vView;
+#else
+// vLit: the colour in the ambient light (or unlit), alpha its own; vSunLit: what the sun adds where it
+// is not shadowed. The fog is the pixel's own: a large triangle's corners may lie far in it.
+#define VARYINGS \
+    FACE VARY vec4 vLit; \
+    FACE VARY vec3 vSunLit; \
+    VARY vec3 vView;
+#endif
+)";
+
 const char* const worldVertex = R"(
+#define VARY out
+VARYINGS
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -71,9 +123,6 @@ uniform mat4 uProj;
 uniform mat4 uShadowMatrix; // world to the shadow map's texture space
 uniform float uFall; // weather: metres per second the flakes sink through their 10 m high volume; 0 still
 uniform float uTime;
-FACE out vec3 vNormal;
-FACE out vec4 vColor;
-out vec3 vView;
 out vec3 vShadow;
 #ifdef TEXTURED
 out vec3 vLocal;
@@ -94,64 +143,48 @@ void main() {
     vLocal = p;
     vLocalNormal = n;
 #endif
-    vNormal = mat3(model) * n;
+    vec3 worldNormal = normalize(mat3(model) * n);
     vec4 world = model * vec4(p, 1.0);
     vec4 view = uView * world;
-    vView = view.xyz;
     vShadow = (uShadowMatrix * world).xyz;
+#ifdef PER_PIXEL
+    vNormal = worldNormal;
     vColor = aColor;
+    vView = view.xyz;
+#else
+    vView = view.xyz;
+#if MODE == 1
+    vLit = aColor;
+    vSunLit = vec3(0.0);
+#else
+    float facing = max(dot(worldNormal, uSun), 0.0);
+    vLit = vec4(aColor.rgb * uAmbient * (0.8 + 0.2 * worldNormal.y), aColor.a);
+    vSunLit = aColor.rgb * uSunColor * facing;
+    // A surface turned from the sun needs more of a margin against its own shadow.
+    vShadow.z -= 0.0006 + 0.0015 * (1.0 - facing);
+#endif
+#endif
     gl_Position = uProj * view;
 }
 )";
 
-// Every choice the fragment shader makes is a define of its variant: a software rasterizer runs both
-// sides of a branch on every pixel, so what a variant does not need must not be in it.
-//   TEXTURED  the material's texture     SHADOWS  the sun's shadow map     THERMAL  the thermal view
-//   POSTERIZE the camera's bands         HORIZON  the horizon's fade
-//   FOG       0 none, 1 linear, 2 exponential, 3 exponential squared
-//   MODE      0 lit, 1 unlit, 2 warm (the additive glow; white-hot in a thermal view)
-//   FACE      "flat" for a faceted mesh, whose triangles take their normal and colour from their last
-//             vertex (so that neighbours share the others), else nothing
 const char* const worldFragment = R"(
-precision highp float;
+#define VARY in
 precision mediump sampler2DShadow;
-FACE in vec3 vNormal;
-FACE in vec4 vColor;
-in vec3 vView;
+VARYINGS
 in vec3 vShadow;
 #ifdef TEXTURED
 in vec3 vLocal;
 FACE in vec3 vLocalNormal;
 #endif
 uniform mat4 uView;
-uniform vec3 uSun;        // towards the sun, unit
-uniform vec3 uSunColor;   // the sun's light on a surface facing it
-uniform vec3 uAmbient;
 uniform vec4 uFogColor;
-uniform vec3 uFog;        // density, start, end
-uniform float uHorizon;   // metres at which all is fog
 uniform sampler2D uTexture;
 uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
 uniform sampler2DShadow uShadowMap;
 uniform float uLevels;    // posterize steps
 out vec4 fragColor;
-float visibility(float d) {
-    float v = 1.0;
-#if FOG == 1
-    float span = uFog.z - uFog.y;
-    v = span <= 0.0 ? (d < uFog.z ? 1.0 : 0.0) : clamp((uFog.z - d) / span, 0.0, 1.0);
-#elif FOG == 2
-    v = clamp(exp(-uFog.x * d), 0.0, 1.0);
-#elif FOG == 3
-    float x = uFog.x * d;
-    v = clamp(exp(-x * x), 0.0, 1.0);
-#endif
-#ifdef HORIZON
-    v = min(v, clamp((uHorizon - d) / (0.5 * uHorizon), 0.0, 1.0));
-#endif
-    return v;
-}
 #ifdef TEXTURED
 // The texture projected along the surface's main axis in the object's space: no uv channel needed.
 vec3 detail() {
@@ -162,15 +195,6 @@ vec3 detail() {
     return texture(uTexture, uv * uTexScale + uTexOffset).rgb * 2.0 * patches;
 }
 #endif
-float sunlight(vec3 n) {
-    float s = max(dot(n, uSun), 0.0);
-#ifdef SHADOWS
-    // Outside the map (clamped to its edge, which holds nothing) a surface is lit. Linear filtering of the
-    // comparison gives a 2x2 percentage-closer edge.
-    s *= texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z - 0.0006 - 0.0015 * (1.0 - s), 1.0)));
-#endif
-    return s;
-}
 float band(float x) {
 #ifdef POSTERIZE
     return floor(x * uLevels + 0.5) / uLevels;
@@ -179,6 +203,7 @@ float band(float x) {
 #endif
 }
 void main() {
+#ifdef PER_PIXEL
     vec3 n = normalize(vNormal);
 #if MODE == 2
 #ifdef THERMAL
@@ -190,26 +215,33 @@ void main() {
     fragColor = vec4(vec3(1.0, 0.62, 0.25) * (0.55 + 0.45 * sun) * visibility(length(vView)), 1.0);
 #endif
 #else
-    float fog = visibility(length(vView));
+    // Cold: how much a surface gives off, from its colour and how the sun warmed it by day, in a few dark
+    // bands, sinking into black with distance.
     vec4 base = vColor;
 #ifdef TEXTURED
     base.rgb *= detail();
 #endif
-#ifdef THERMAL
-    // Cold: how much a surface gives off, from its colour and how the sun warmed it by day, in a few dark
-    // bands, sinking into black with distance.
+    float fog = visibility(length(vView));
     float warmth = dot(base.rgb, vec3(0.3, 0.59, 0.11)) * (0.45 + 0.55 * max(dot(n, uSun), 0.0));
     float t = band(clamp(warmth * fog, 0.0, 1.0));
     fragColor = vec4(mix(vec3(0.02, 0.02, 0.07), vec3(0.2, 0.12, 0.38), t), base.a);
-#else
-#if MODE == 1
-    vec3 lit = base.rgb;
-#else
-    vec3 lit = base.rgb * (uAmbient * (0.8 + 0.2 * n.y) + uSunColor * sunlight(n));
 #endif
-    vec3 c = mix(uFogColor.rgb, lit, fog);
-    fragColor = vec4(band(c.r), band(c.g), band(c.b), base.a);
+#else
+    vec3 lit = vLit.rgb;
+#if MODE == 0
+#ifdef SHADOWS
+    // Outside the map (clamped to its edge, which holds nothing) a surface is lit. Linear filtering of the
+    // comparison gives a 2x2 percentage-closer edge.
+    lit += vSunLit * texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#else
+    lit += vSunLit;
 #endif
+#endif
+#ifdef TEXTURED
+    lit *= detail();
+#endif
+    vec3 c = mix(uFogColor.rgb, lit, visibility(length(vView)));
+    fragColor = vec4(band(c.r), band(c.g), band(c.b), vLit.a);
 #endif
 }
 )";
@@ -331,14 +363,16 @@ constexpr int shadowMapSize = 1024; // texels along each side
 // ... while the world is drawn at a lower resolution to hold the frame rate: the shadows soften with it.
 constexpr int smallShadowMapSize = 512;
 constexpr float smallShadowsBelow = 0.85f; // of the world's resolution
-constexpr float shadowHalfExtent = 50;     // metres from the eyes the shadow map covers, each way
-constexpr float shadowDepth = 300.0f;      // metres of the sun's view
-constexpr float cellSize = 40.0f;          // metres along each side of a cell of merged scenery
+// ... and is redrawn every other frame: the map of the frame before, with its own matrix, still shades what
+// stands still rightly, and what moves casts where it stood a frame ago.
+constexpr float shadowHalfExtent = 50; // metres from the eyes the shadow map covers, each way
+constexpr float shadowDepth = 300.0f;  // metres of the sun's view
+constexpr float cellSize = 40.0f;      // metres along each side of a cell of merged scenery
 // ... and of a piece of a large mesh, which one with more triangles than this and wider than two cells is
 // cut into.
 constexpr std::size_t piecesFrom = 4096;
 // Metres from the eyes (as they look in a 60 degree view) within which small scenery (grass tufts, shrubs)
-// is drawn: farther, it is a pixel.
+// is drawn: farther, it is a pixel. Both this and the next distance shrink with the world's resolution.
 constexpr float detailReach = 50.0f;
 // ... and beyond which a mesh with a coarse form (the ground) draws that form's pieces.
 constexpr float coarseFrom = 45.0f;
@@ -713,10 +747,19 @@ struct GlRenderer::State {
     std::unordered_map<std::string, GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures; // 0: no such texture
     std::map<std::string, RenderTarget> targets;
+    // What each map's picture was last drawn from (see mapChanged).
+    struct MapView {
+        glm::mat4 pose{1.0f};
+        std::vector<std::uint32_t> rest;
+        bool drawn = false;
+    };
+    std::map<std::string, MapView> mapViews;
     RenderTarget post;
     RenderTarget shadowMap;
     glm::mat4 shadowMatrix{1.0f}; // world to the shadow map's texture space, this frame
     bool shadowsReady = false;
+    long lastShadowsDrawn = -2;         // the frame that last drew the shadow map
+    const Camera* shadowEyes = nullptr; // ... round these eyes (compared, never followed)
     long frame = 0;
     Stats stats;
 
@@ -755,6 +798,7 @@ struct GlRenderer::State {
         GpuMesh mesh;        // in world space
     };
     std::vector<Piece> batchSignature;
+    long batchVersion = 0; // counts the times the merged scenery was made
     std::vector<Cell> cells;
 
     std::vector<Item> items;
@@ -946,6 +990,7 @@ struct GlRenderer::State {
             if (i.batched) signature.push_back({i.renderer, i.model, *i.key});
         if (signature == batchSignature) return;
         batchSignature = std::move(signature);
+        ++batchVersion;
         std::map<std::tuple<int, bool, int, int>, MeshData> merged;
         for (const Item& i : items)
             if (i.batched) {
@@ -967,6 +1012,62 @@ struct GlRenderer::State {
 
     // Whether a renderer of the layer is drawn by the camera's merged scenery rather than one by one.
     static bool mergedFor(const Camera& c, int layer) { return c.cullDistance(layer) >= c.farClipPlane; }
+
+    // The fixed scenery a map camera draws: the ground (a mesh with a coarse form) and what merges.
+    static bool scenery(const Item& i) {
+        return !i.recipe->perFrame && !i.additive && (i.recipe->style.mergeable || i.recipe->coarse);
+    }
+
+    // Everything else a map camera's picture is made from, bit for bit: its settings, its target, the
+    // light and the fog, the merged scenery's version and where each piece of the rest stands.
+    std::vector<std::uint32_t> sceneryView(const Camera& c, const RenderTarget& t) {
+        std::vector<std::uint32_t> v;
+        auto add = [&v](float f) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof bits);
+            v.push_back(bits);
+        };
+        for (float f :
+             {c.fieldOfView, c.nearClipPlane, c.farClipPlane, c.orthographicSize, c.rect.x, c.rect.y,
+              c.rect.z, c.rect.w, c.clearColor.r, c.clearColor.g, c.clearColor.b, c.clearColor.a})
+            add(f);
+        for (float f : c.layerCullDistances)
+            add(f);
+        v.insert(v.end(), {c.orthographic, static_cast<std::uint32_t>(c.clearMode), c.cullingMask,
+                           c.posterize, static_cast<std::uint32_t>(c.posterizeLevels), c.thermal, t.fbo,
+                           static_cast<std::uint32_t>(t.width), static_cast<std::uint32_t>(t.height),
+                           static_cast<std::uint32_t>(batchVersion)});
+        const RenderSettingsValues& rs = RenderSettings::values();
+        const glm::vec4 sky = skyColour();
+        for (float f : {towardSun.x, towardSun.y, towardSun.z, sky.r, sky.g, sky.b, rs.ambientLight.r,
+                        rs.ambientLight.g, rs.ambientLight.b, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b,
+                        rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance, rs.horizonDistance})
+            add(f);
+        v.insert(v.end(), {rs.fog, static_cast<std::uint32_t>(rs.fogMode)});
+        for (const Item& i : items) {
+            if (!scenery(i) || !c.drawsLayer(i.layer) || (i.batched && mergedFor(c, i.layer))) continue;
+            const auto id = reinterpret_cast<std::uintptr_t>(i.key);
+            v.insert(v.end(), {static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32)});
+            for (int k = 0; k < 16; ++k)
+                add(i.model[k / 4][k % 4]);
+        }
+        return v;
+    }
+
+    // Whether the map camera's picture would differ from the one its target holds; remembers this one. The
+    // camera may drift by what no pixel shows (a ten-thousandth of a radian, a millimetre) and keep it.
+    bool mapChanged(const Camera& c, const RenderTarget& t) {
+        const glm::mat4 pose = worldMatrix(c.transform());
+        std::vector<std::uint32_t> view = sceneryView(c, t);
+        MapView& last = mapViews[c.targetTexture];
+        bool moved = !last.drawn;
+        for (int col = 0; col < 4 && !moved; ++col)
+            for (int row = 0; row < 3; ++row)
+                if (std::abs(pose[col][row] - last.pose[col][row]) > (col == 3 ? 1e-3f : 1e-4f)) moved = true;
+        if (!moved && view == last.rest) return false;
+        last = {pose, std::move(view), true};
+        return true;
+    }
 };
 
 GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
@@ -1065,7 +1166,8 @@ void GlRenderer::drawFrame(int width, int height) {
         RenderTarget& t = s.targets[c->targetTexture];
         const glm::vec2 size = glm::max(c->targetTextureSize, glm::vec2(1.0f));
         if (!t.ensure(static_cast<int>(size.x), static_cast<int>(size.y))) continue;
-        s.drawCamera(*c, t.fbo, t.width, t.height, cameras);
+        // A map keeps its picture while it would come out the same.
+        if (!c->sceneryOnly || s.mapChanged(*c, t)) s.drawCamera(*c, t.fbo, t.width, t.height, cameras);
         GlTextures::set(c->targetTexture, t.color,
                         {static_cast<float>(t.width), static_cast<float>(t.height)});
     }
@@ -1100,7 +1202,9 @@ GlProgram* GlRenderer::State::worldProgram(unsigned defines) {
     if (fresh) {
         std::string error;
         const std::string head = definesOf(defines);
-        w.ok = w.program.build((head + worldVertex).c_str(), (head + worldFragment).c_str(), error);
+        w.ok =
+            w.program.build((head + worldCommon + worldVertex).c_str(),
+                            (head + "precision highp float;\n" + worldCommon + worldFragment).c_str(), error);
         if (!w.ok) Log::error("GlRenderer: the world program does not build: " + error);
     }
     if (!w.ok) return nullptr;
@@ -1194,7 +1298,16 @@ void GlRenderer::State::drawShadows(const std::vector<Camera*>& cameras) {
         std::find(cameras.begin(), cameras.end(), eyes) == cameras.end())
         return;
     const int size = scale < smallShadowsBelow ? smallShadowMapSize : shadowMapSize;
+    // The frame before drew the map, for these eyes at this size: this one keeps it.
+    const bool reuse = size == smallShadowMapSize && shadowMap.width == size &&
+                       lastShadowsDrawn == frame - 1 && shadowEyes == eyes;
     if (!shadowMap.ensure(size, size, true)) return;
+    if (reuse) {
+        shadowsReady = true;
+        return;
+    }
+    lastShadowsDrawn = frame;
+    shadowEyes = eyes;
 
     // The sun's view of the square round the eyes, its centre snapped to whole texels.
     const Vec3 up = std::abs(towardSun.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
@@ -1436,7 +1549,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
                glm::distance(i.position, holderAt) < heldReach;
     };
     auto visible = [&](const Item& i) {
-        if (!c.drawsLayer(i.layer)) return false;
+        if (!c.drawsLayer(i.layer) || (c.sceneryOnly && !s.scenery(i))) return false;
         return below ? held(i) : !held(i);
     };
     // In range of the camera's layer distance, within the horizon and inside the view.
@@ -1494,7 +1607,8 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             const Sphere& b = cell.mesh.bounds;
             const float nearest = glm::distance(b.centre, v.eye) - b.radius;
             // Small scenery only near a camera in the world: from a map camera high above it is a dot.
-            const bool detailHidden = cell.detail && (c.orthographic || nearest * zoom > detailReach);
+            const bool detailHidden =
+                cell.detail && (c.orthographic || nearest * zoom > detailReach * s.scale);
             if (detailHidden || !frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) {
                 ++stats.objectsCulled;
                 continue;
@@ -1529,7 +1643,7 @@ void GlRenderer::State::drawWorld(const Camera& c, float aspect, const Camera* b
             const float nearest = glm::distance(b.centre, v.eye) - b.radius;
             if (!frustum.sees(b) || (horizon > 0.0f && nearest > horizon)) continue;
             key.mesh = &part;
-            if (coarse && nearest * zoom > coarseFrom)
+            if (coarse && nearest * zoom > coarseFrom * s.scale)
                 if (const GpuMesh* far = pieceAt(*coarse, part.x, part.z)) key.mesh = far;
             s.draws.push_back({key, &i.model, nearest});
         }

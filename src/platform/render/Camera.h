@@ -44,6 +44,10 @@ public:
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     std::string targetTexture;           // empty: the screen
     glm::vec2 targetTextureSize{256.0f}; // pixels, when drawing into `targetTexture`
+    // A map of the land: the camera draws only the fixed scenery (the ground and what is merged with it),
+    // not what moves (animals, the player's gun, the weather). Into a target texture, its picture is then
+    // drawn again only when its view, its settings, the light or the scenery changed.
+    bool sceneryOnly = false;
 
     // Image filters, applied to what the camera drew.
     bool posterize = false;  // posterize: colours snapped to `posterizeLevels` steps per channel
