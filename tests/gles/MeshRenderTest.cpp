@@ -109,6 +109,19 @@ protected:
     static bool blueish(const Pixel& p) { return p.b > 2 * p.r && p.b > p.g; }
     static bool purple(const Pixel& p) { return p.r > 2 * p.g && p.b > 2 * p.g; }
 
+    // A pole 6 m high, 14 m ahead; where the sun's ray through its middle meets the ground, and a spot as
+    // far on its other side.
+    struct Pole {
+        SceneObject* object;
+        Vec3 inShadow, inSun;
+    };
+    Pole pole() {
+        SceneObject& o = solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
+        const auto [sx, sy, sz] = GlRenderer::sunDirection();
+        const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
+        return {&o, inShadow, {-inShadow.x, 0.0f, inShadow.z}};
+    }
+
     Engine engine;
     std::unique_ptr<GlRenderer> renderer;
     Camera* camera = nullptr;
@@ -310,16 +323,13 @@ TEST_F(MeshRenderTest, ManyRenderersOfOneMeshAndLookAreDrawnInAFewCalls) {
 }
 
 TEST_F(MeshRenderTest, TheSunCastsAShadowOnTheGround) {
-    // Where the sun's ray through the middle of a pole meets the ground, and a spot as far on its other side.
-    SceneObject& pole = solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
-    const auto [sx, sy, sz] = GlRenderer::sunDirection();
-    const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
-    const Vec3 inSun{-inShadow.x, 0.0f, inShadow.z};
+    const Pole p = pole();
+    const Vec3 inShadow = p.inShadow, inSun = p.inSun;
     ASSERT_GT(std::abs(inShadow.x), 2.0f) << "the sun stands to the side, so the two spots lie apart";
     draw();
     const glm::vec3 dark = seen(inShadow).rgb(), lit = seen(inSun).rgb();
     EXPECT_LT(dark.g, lit.g * 0.8f) << "shadow " << dark.g << ", sun " << lit.g;
-    pole.setActive(false);
+    p.object->setActive(false);
     engine.frame(1.0f / 60.0f);
     draw();
     EXPECT_NEAR(seen(inShadow).rgb().g, lit.g, 0.03f) << "no pole, no shadow";
@@ -785,10 +795,8 @@ TEST_F(MeshRenderTest, AMapOfTheLandDrawsOnlyTheSceneryAndOnlyWhenItsPictureWoul
 }
 
 TEST_F(MeshRenderTest, AtALowResolutionTheShadowMapIsDrawnEveryOtherFrameAndStillShades) {
-    solid("Pole", {0.0f, 3.0f, 14.0f}, {1.0f, 6.0f, 1.0f}, red);
-    const auto [sx, sy, sz] = GlRenderer::sunDirection();
-    const Vec3 inShadow = Vec3(0.0f, 3.0f, 14.0f) - Vec3(sx, sy, sz) * (3.0f / sy);
-    const Vec3 inSun{-inShadow.x, 0.0f, inShadow.z};
+    const Pole p = pole();
+    const Vec3 inShadow = p.inShadow, inSun = p.inSun;
     draw();
     EXPECT_GT(renderer->stats().shadowDrawCalls, 0) << "at full resolution, every frame";
     draw();
